@@ -27,23 +27,35 @@ namespace
 }
 
 KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary)
+    : KorvaniMidiFxProcessor (std::move (patternLibrary), Options {})
+{
+}
+
+KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary, Options options)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      library (patternLibrary != nullptr ? std::move (patternLibrary) : std::make_shared<const PatternList>())
+      library (patternLibrary != nullptr ? std::move (patternLibrary) : std::make_shared<const PatternList>()),
+      userFiles (std::move (options.documentsFolder)),
+      versionUrl (std::move (options.versionUrl))
 {
     for (auto& sounding : outputNoteSounding)
         sounding.store (false, std::memory_order_relaxed);
 
     notes.forgetAll();
     curatedFavoriteIds = PatternLibrary::builtInCuratedFavorites();
+    readUserFavorites();
 
     for (auto* scratch : { &scratchChord, &scratchScale, &scratchTones, &scratchLadder })
         scratch->reserve (kScratchCapacity);
     outputMidi.ensureSize (kOutputMidiCapacityBytes);
 
     applyDefaultPattern();
+    checkForUpdateOnStartup();
 }
 
-KorvaniMidiFxProcessor::~KorvaniMidiFxProcessor() = default;
+KorvaniMidiFxProcessor::~KorvaniMidiFxProcessor()
+{
+    aliveToken->store (false); // first: a late update result must not reach this instance
+}
 
 void KorvaniMidiFxProcessor::applyDefaultPattern()
 {
@@ -51,13 +63,17 @@ void KorvaniMidiFxProcessor::applyDefaultPattern()
     if (index < 0)
         return;
 
-    chordTimingOverrides.erase ((*library)[(size_t) index].id);
-    currentPatternIndex = index;
-    keyOffset = 0;
-    loopBars = 2;
-    patternRotation = 0;
-    useCustomProgression = false;
+    {
+        const juce::ScopedLock lock (customChordLock);
+        chordTimingOverrides.erase ((*library)[(size_t) index].id);
+        selection.currentPatternIndex = index;
+        selection.keyOffset = 0;
+        selection.loopBars = 2;
+        selection.patternRotation = 0;
+        selection.useCustomProgression = false;
+    }
     rebuildProgression();
+    startPreview(); // a new instance starts with the preview on
 }
 
 bool KorvaniMidiFxProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -69,11 +85,27 @@ bool KorvaniMidiFxProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //==============================================================================
 void KorvaniMidiFxProcessor::rebuildProgression()
 {
-    if (currentPatternIndex < 0 || currentPatternIndex >= (int) library->size())
-        return;
+    BuiltProgression built;
+    {
+        const juce::ScopedLock lock (customChordLock);
+        if (selection.useCustomProgression)
+        {
+            built.progression = CustomChords::buildProgression (customChords, selection.loopBars);
+            built.key.scalePitchClasses = customChords.rememberedKeyScale;
+            built.key.tonic = customChords.rememberedKeyTonic;
+        }
+        else
+        {
+            const auto index = selection.currentPatternIndex;
+            if (index < 0 || index >= (int) library->size())
+                return;
 
-    auto built = ProgressionBuilder::fromPattern ((*library)[(size_t) currentPatternIndex],
-                                                  keyOffset, loopBars, patternRotation, chordTimingOverrides);
+            built = ProgressionBuilder::fromPattern ((*library)[(size_t) index], selection.keyOffset,
+                                                     selection.loopBars, selection.patternRotation,
+                                                     chordTimingOverrides);
+        }
+    }
+
     {
         const juce::ScopedLock lock (progressionLock);
         std::swap (currentProgression, built.progression);
@@ -123,6 +155,9 @@ void KorvaniMidiFxProcessor::prepareToPlay (double newSampleRate, int maximumExp
         sampleRate = newSampleRate;
     blockSize = juce::jmax (maximumExpectedSamplesPerBlock, 1);
     notes.forgetMappings();
+    stopPreview();
+    piano.prepareToPlay (sampleRate);
+    audition.reset();
 }
 
 void KorvaniMidiFxProcessor::reset()
@@ -144,12 +179,21 @@ void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
                                      std::memory_order_relaxed);
     }
     const auto beatsPerSample = transport.beatsPerSample (sampleRate);
+    const auto numSamples = buffer.getNumSamples() > 0 ? buffer.getNumSamples() : blockSize;
+    const auto recorderBlock = RecorderBlock::from (transport, wasPlaying, numSamples, beatsPerSample);
+    const auto hostJustStopped = wasPlaying && ! transport.playing;
 
     outputMidi.clear();
     flushOnHostStop (transport);
+    learn.beginBlock (beatsPerSample);
     processIncomingEvents (midi, transport, beatsPerSample);
+    runPreview (transport, hostJustStopped, beatsPerSample, numSamples);
+    learn.endBlock (recorderBlock);
+    take.processBlock (outputMidi, recorderBlock);
+    audition.process (outputMidi, numSamples, sampleRate);
 
     buffer.clear();
+    piano.render (buffer, outputMidi, internalSound.load (std::memory_order_relaxed));
 
     midi.swapWith (outputMidi);
 }
@@ -186,6 +230,10 @@ void KorvaniMidiFxProcessor::processIncomingEvents (const juce::MidiBuffer& midi
         {
             const auto position = transport.ppq + event.samplePosition * beatsPerSample + kLookAheadBeats;
             handleNoteOn (event, position, transport.hasPosition);
+
+            // A played note stops the preview and silences it in this block.
+            if (previewActive.exchange (false))
+                previewSilenceRequested.store (true);
         }
         else
         {
@@ -199,6 +247,14 @@ void KorvaniMidiFxProcessor::handleNoteOn (const juce::MidiMessageMetadata& even
 {
     const auto channel = event.data[0] & 0x0F;
     const auto inputNote = (int) event.data[1];
+
+    if (learn.isListening())
+    {
+        // While learning, notes are captured as played and sent on unsnapped.
+        learn.noteOn (inputNote, (int) event.data[2], event.samplePosition);
+        outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        return;
+    }
 
     if (notes.mappedNote (channel, inputNote) != -1)
     {
@@ -219,6 +275,9 @@ void KorvaniMidiFxProcessor::handleNoteOff (const juce::MidiMessageMetadata& eve
 {
     const auto channel = event.data[0] & 0x0F;
     const auto inputNote = (int) event.data[1];
+
+    if (learn.isListening())
+        learn.noteOff (inputNote, event.samplePosition);
 
     notes.setInputHeld (channel, inputNote, false);
 
@@ -274,16 +333,6 @@ int KorvaniMidiFxProcessor::snapNote (int inputNote, double beat, bool hasPositi
 
     return Snapping::snapToLadder (inputNote, scratchLadder, snapShift.load (std::memory_order_relaxed),
                                    spreadVoicing.load (std::memory_order_relaxed), notes.soundingCounts());
-}
-
-//==============================================================================
-void KorvaniMidiFxProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void KorvaniMidiFxProcessor::setStateInformation (const void*, int)
-{
 }
 
 //==============================================================================

@@ -1,11 +1,22 @@
 #pragma once
 
 #include "model/ChordProgression.h"
+#include "model/CustomChordSet.h"
 #include "model/PatternLibrary.h"
 #include "model/ProgressionBuilder.h"
 #include "model/Snapping.h"
 #include "processor/HostTransport.h"
+#include "processor/ImportOutcome.h"
 #include "processor/NoteTracker.h"
+#include "processor/piano/AuditionNotes.h"
+#include "processor/piano/BuiltInPiano.h"
+#include "processor/preview/ProgressionPreview.h"
+#include "processor/recording/LearnCapture.h"
+#include "processor/recording/TakeRecorder.h"
+#include "recognition/MidiChordImport.h"
+#include "update/UpdateCheck.h"
+#include "userfiles/SavedChordSets.h"
+#include "userfiles/UserFiles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,8 +39,17 @@ public:
         Root = Snapping::rootOnly
     };
 
+    /** Where an instance keeps the user's files and whether it checks for a
+        newer version; the defaults are the shipped plug-in's. */
+    struct Options
+    {
+        juce::File documentsFolder = UserFiles::defaultDocumentsFolder();
+        juce::String versionUrl = UpdateCheck::kVersionUrl; // empty: no update check
+    };
+
     /** Uses the compiled-in library unless another is given (tests, tools). */
     explicit KorvaniMidiFxProcessor (SharedPatternList patternLibrary = PatternLibrary::builtIn());
+    KorvaniMidiFxProcessor (SharedPatternList patternLibrary, Options options);
     ~KorvaniMidiFxProcessor() override;
 
     //==============================================================================
@@ -79,15 +99,81 @@ public:
     bool isOutputNoteSounding (int note) const noexcept;
 
     //==============================================================================
-    // Selection (message thread). Call rebuildProgression() after changing it.
-    int currentPatternIndex = -1;
-    int keyOffset = 0;             // semitones above C
-    int loopBars = 4;              // 1, 2, 4 or 8
-    int patternRotation = 0;       // chords rotated left; any integer
-    bool useCustomProgression = false;
-    ChordTimingOverrides chordTimingOverrides;
-    std::vector<int> rememberedKeyScale;
-    int rememberedKeyTonic = -1;
+    // Selection: which pattern, key, loop length and rotation, or the custom
+    // chord set, the progression is built from. Guarded by customChordLock, so
+    // the host's state calls and the editor may use it from different threads.
+    struct Selection
+    {
+        int currentPatternIndex = -1;
+        int keyOffset = 0;             // semitones above C
+        int loopBars = 4;              // 1, 2, 4 or 8
+        int patternRotation = 0;       // chords rotated left; any integer
+        bool useCustomProgression = false;
+    };
+
+    Selection getSelection() const;
+
+    /** Makes a library pattern current as a new selection does: rotation 0, the
+        custom set off, and that pattern's timing override forgotten. Keeps the
+        key and loop length. An index outside the library is ignored. Rebuilds. */
+    void selectPattern (int patternIndex);
+
+    /** Sets the key (semitones above C, taken modulo 12). While the custom set
+        is on, its chords move with the key. Rebuilds. */
+    void setKeyOffset (int semitones);
+
+    /** Sets the loop length; only 1, 2, 4 and 8 bars are accepted. The custom
+        set goes back to its default layout for the new length. Rebuilds. */
+    void setLoopBars (int bars);
+
+    /** Rotates the library pattern; forgets the pattern's timing override. Rebuilds. */
+    void setPatternRotation (int rotation);
+
+    /** Switches between the custom set and the library pattern. Rebuilds. */
+    void setUseCustomProgression (bool shouldUseCustom);
+
+    //==============================================================================
+    // The custom chord set. Every operation changes the set under
+    // customChordLock and then rebuilds the progression (outside the lock).
+
+    CustomChordSet getCustomChordSet() const;
+
+    /** Replaces the set wholesale (range-checked first), sets the loop length
+        when newLoopBars is 1, 2, 4 or 8 (anything else keeps it), switches the
+        custom set on keeping the set's rotation offset, and rebuilds. */
+    void installCustomChordSet (CustomChordSet set, int newLoopBars);
+
+    /** The progression of the custom set, laid out at the current loop length. */
+    ChordProgression buildCustomProgression() const;
+
+    /** Chord lengths in beats for count custom chords at the current loop length. */
+    std::vector<double> customChordBeatDurations (int count) const;
+
+    /** Moves the boundary after custom chord boundaryIndex (chord map drag). */
+    void setCustomChordBoundaryBeat (int boundaryIndex, double beat);
+
+    /** Moves a boundary of the current library pattern, recorded as that
+        pattern's timing override (chord map drag). */
+    void setChordBoundaryBeat (int boundaryIndex, double beat);
+
+    /** Moves every custom chord and the remembered key by semitones. */
+    void transposeCustomChords (int semitones);
+
+    /** Copies the progression as it sounds now into the custom set (does not
+        switch the set on and does not rebuild). */
+    void forkCurrentPatternIntoCustom();
+
+    /** "+ CHORD", "- CHORD", "CLEAR" and the rotation stepper of a custom set. */
+    void addCustomChord();
+    void removeLastCustomChord();
+    void clearCustomChords();
+    void rotateCustomChords (int step);
+
+    /** The user's dragged chord lengths per pattern id. */
+    ChordTimingOverrides getChordTimingOverrides() const;
+
+    /** Forgets the current pattern's dragged chord lengths (chord map reset). Rebuilds. */
+    void resetCurrentPatternTiming();
 
     // Snap settings (read by the audio thread at each note-on).
     std::atomic<int> snapMode { Chord };
@@ -103,6 +189,110 @@ public:
     double getSampleRateInUse() const noexcept { return sampleRate; }
     int getBlockSizeInUse() const noexcept { return blockSize; }
 
+    //==============================================================================
+    // Take recording (RECORD MELODY) and the take file. Message thread.
+    using RecordedNote = TakeRecorder::RecordedNote;
+
+    /** Empties the take and records from the next block on. */
+    void startRecording();
+    /** Stops recording; notes still held are not written to the take. */
+    void stopRecording();
+    /** On while a take records; the block loop switches it off when the host
+        stops or loops. Any thread. */
+    bool isRecording() const noexcept;
+    /** A copy of the take; any thread. */
+    std::vector<RecordedNote> getRecordedNotes() const;
+    /** Writes "Korvani Take.mid" into the take file folder; no file when the
+        take is empty or the file could not be written. */
+    juce::File writeTakeMidiFile() const;
+    /** Where the take file goes (the temporary folder unless set). */
+    void setTakeFileFolder (const juce::File& folder);
+
+    //==============================================================================
+    // Learning chords from playing, and importing them from MIDI files. Message thread.
+
+    /** The LEARN click: starts listening (true; the editor posts the
+        listening notice) or ends it (false; the timer then completes it). */
+    bool toggleLearn();
+    /** Notes are being captured; any thread. */
+    bool isLearnActive() const noexcept;
+    /** For the editor's timer: when learning has ended since the last call,
+        turns the captured notes into the custom chord set; otherwise an
+        outcome with an empty message. */
+    ImportOutcome completeFinishedLearn();
+    /** Turns the captured notes into the custom chord set now. */
+    ImportOutcome completeLearn();
+    ImportOutcome getLastLearnOutcome() const { return lastLearnOutcome; }
+
+    /** Puts recognised chords into the custom chord set and switches it on,
+        with the loop length of the analysis. sourceName names the music in
+        the message. A failed result changes nothing. */
+    ImportOutcome applyImportedChords (const MidiChordImport::Result& result, const juce::String& sourceName);
+    /** Reads a MIDI file, recognises its chords and applies them. */
+    ImportOutcome importMidiFromFile (const juce::File& file);
+
+    //==============================================================================
+    // The progression preview (PREVIEW MAP) and audition notes.
+    using PreviewEvent = ::PreviewEvent;
+
+    /** Builds the preview's schedule from the progression in force and switches
+        the preview on; an empty schedule changes nothing. Message thread. */
+    void startPreview();
+    /** Switches the preview off; its sounding notes end in the next block. */
+    void stopPreview();
+    /** The preview's note events for a progression in a snap mode, in the current key. */
+    std::vector<PreviewEvent> buildPreviewEvents (const ChordProgression& progression, int mode) const;
+
+    std::atomic<bool> previewActive { false };            // the preview runs
+    std::atomic<bool> previewSilenceRequested { false };  // the next block ends every preview note
+    std::atomic<bool> boundaryDragActive { false };       // a chord boundary is dragged: the preview rests
+
+    /** Queues a note to sound for 0.7 s (a click on the chord map). False when
+        the note is not 0..127 or 15 notes already wait. Message thread only. */
+    bool queueAuditionNote (int note) noexcept { return audition.queue (note); }
+
+    //==============================================================================
+    // The user's files in the documents folder: favourites and saved chord sets.
+    // Message thread.
+
+    /** The pattern ids the user starred, as read at construction and changed by the star. */
+    const juce::StringArray& getUserFavoriteIds() const noexcept { return userFavoriteIds; }
+
+    /** The star: stars or unstars the current library pattern, merged into the
+        favourites file as other instances left it. Does nothing while the
+        custom set is on or no library pattern is current. */
+    void toggleFavoriteForCurrentPattern();
+
+    /** The "My Chords" folder, created if missing. */
+    juce::File getUserChordsDirectory() const;
+
+    /** Saves the custom chord set (on or not) under a typed name; returns the
+        file written, or the empty File when the name is unusable or the
+        write failed. */
+    juce::File saveCustomChords (const juce::String& name);
+
+    /** The saved sets, sorted by name ignoring case, each with its file. */
+    std::vector<SavedChordSets::Entry> listSavedChordSets() const;
+
+    /** Loads a listed set as the custom set (roots none, no key, default
+        layout) and switches it on; the pattern, key and loop length stay.
+        False, changing nothing, when the file cannot be read as XML. */
+    bool loadSavedChordSet (const juce::File& file);
+
+    /** Deletes a listed set's file; the set in use is not changed. */
+    bool deleteSavedChordSet (const juce::File& file);
+
+    //==============================================================================
+    // The update notice: set on the message thread when the start-up check
+    // found a newer version.
+    std::atomic<bool> updateAvailable { false };
+
+    /** The newer version's text; empty until one was found. */
+    juce::String getLatestVersion() const;
+
+    /** Starts the background check (once, from the constructor). */
+    void checkForUpdateOnStartup();
+
 private:
     //==============================================================================
     void applyDefaultPattern();
@@ -114,10 +304,19 @@ private:
     void handleNoteOff (const juce::MidiMessageMetadata& event);
     int snapNote (int inputNote, double beat, bool hasPosition);
     void setOutputSounding (int note, bool sounding) noexcept;
+    void runPreview (const HostTransport& transport, bool hostJustStopped, double beatsPerSample, int numSamples);
+    void readUserFavorites();
+    void applyUpdateCheckResult (const UpdateCheck::Result& result);
 
     //==============================================================================
     SharedPatternList library;
     juce::StringArray curatedFavoriteIds;
+
+    // Guarded by customChordLock (never taken by the audio thread).
+    mutable juce::CriticalSection customChordLock;
+    Selection selection;
+    ChordTimingOverrides chordTimingOverrides;
+    CustomChordSet customChords;
 
     mutable juce::CriticalSection progressionLock;
     ChordProgression currentProgression;
@@ -132,8 +331,33 @@ private:
     int blockSize = 512;
     juce::MidiBuffer outputMidi;
 
+    // The recorders (each with its own lock) and the last learn's outcome.
+    TakeRecorder take;
+    LearnCapture learn;
+    juce::File takeFileFolder;
+    ImportOutcome lastLearnOutcome;
+
+    // The preview's schedule; previewLock is taken before progressionLock, never after.
+    juce::CriticalSection previewLock;
+    ProgressionPreview preview;
+
+    // The built-in piano and the audition notes it plays.
+    BuiltInPiano piano;
+    AuditionNotes audition;
+
     // Scratch lists for snapping, reserved up front so note-ons never allocate.
     std::vector<int> scratchChord, scratchScale, scratchTones, scratchLadder;
+
+    // The user's files (message thread).
+    UserFiles userFiles;
+    juce::StringArray userFavoriteIds;
+
+    // The update check. aliveToken goes false first thing in the destructor,
+    // so a result that arrives later is dropped.
+    juce::String versionUrl;
+    mutable juce::CriticalSection updateLock;
+    juce::String latestVersion;
+    std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaniMidiFxProcessor)
 };

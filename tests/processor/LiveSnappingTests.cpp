@@ -15,8 +15,8 @@ namespace
 TEST_F (LiveSnapping, ConstructionAppliesTheDefaultPatternOverTwoBars)
 {
     ProcessorHarness fresh;
-    EXPECT_EQ (fresh.processor.currentPatternIndex, 0);
-    EXPECT_EQ (fresh.processor.loopBars, 2);
+    EXPECT_EQ (fresh.processor.getSelection().currentPatternIndex, 0);
+    EXPECT_EQ (fresh.processor.getSelection().loopBars, 2);
     EXPECT_DOUBLE_EQ (fresh.processor.getCurrentProgressionSnapshot().totalBeats, 8.0);
     EXPECT_EQ (fresh.processor.getCurrentKeyScaleInfo().tonic, 0);
 }
@@ -163,7 +163,7 @@ TEST_F (LiveSnapping, NoPlayHeadOrPositionUsesTheChordJustAfterBeatZero)
 TEST_F (LiveSnapping, EmptyProgressionPassesNotesThroughButTracksThem)
 {
     ProcessorHarness empty (std::make_shared<const PatternList>());
-    EXPECT_EQ (empty.processor.currentPatternIndex, -1);
+    EXPECT_EQ (empty.processor.getSelection().currentPatternIndex, -1);
     EXPECT_EQ (noteOnsIn (empty.process ({ TestEvent::on (61) })), std::vector<int> { 61 });
     EXPECT_TRUE (empty.process ({ TestEvent::on (61) }).empty()); // still tracked: repeat swallowed
     EXPECT_EQ (empty.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/TestLibrary.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestPlayHead.h"
 
 #include <vector>
@@ -39,13 +40,24 @@ inline std::ostream& operator<< (std::ostream& os, const TestEvent& e)
               << ", " << e.data1 << ", " << e.data2 << "}";
 }
 
-/** A processor driven block by block through a test play head. */
+/** Options for a processor under test: its documents folder is the given
+    (temporary) folder and it never checks for updates over the network. */
+inline KorvaniMidiFxProcessor::Options testProcessorOptions (const juce::File& documentsFolder)
+{
+    KorvaniMidiFxProcessor::Options options;
+    options.documentsFolder = documentsFolder;
+    options.versionUrl = {};
+    return options;
+}
+
+/** A processor driven block by block through a test play head. Its user
+    files live in a temporary folder of its own, and it does no update check. */
 class ProcessorHarness
 {
 public:
     explicit ProcessorHarness (SharedPatternList library = TestLibrary::popLoopLibrary(),
                                double sampleRate = 48000.0, int blockSize = 512)
-        : processor (std::move (library)), numSamples (blockSize)
+        : processor (std::move (library), testProcessorOptions (documents.getFile())), numSamples (blockSize)
     {
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -82,6 +94,7 @@ public:
         return output;
     }
 
+    TemporaryFolder documents; // before the processor, which reads from it
     KorvaniMidiFxProcessor processor;
     TestPlayHead playHead;
     juce::AudioBuffer<float> buffer;
@@ -98,12 +111,11 @@ inline std::vector<int> noteOnsIn (const std::vector<TestEvent>& events)
     return notes;
 }
 
-/** Selects a pattern of the harness's library and rebuilds. */
+/** Selects a pattern of the harness's library with a loop length, key and rotation. */
 inline void selectPattern (KorvaniMidiFxProcessor& p, int index, int loopBars = 4, int keyOffset = 0, int rotation = 0)
 {
-    p.currentPatternIndex = index;
-    p.loopBars = loopBars;
-    p.keyOffset = keyOffset;
-    p.patternRotation = rotation;
-    p.rebuildProgression();
+    p.selectPattern (index);
+    p.setLoopBars (loopBars);
+    p.setKeyOffset (keyOffset);
+    p.setPatternRotation (rotation);
 }

@@ -1,0 +1,41 @@
+// Chords from outside into the custom chord set: a MIDI file, or what was
+// played while LEARN listened.
+#include "processor/PluginProcessor.h"
+
+#include "processor/ChordImport.h"
+#include "recognition/MidiFileNotes.h"
+
+ImportOutcome KorvaniMidiFxProcessor::applyImportedChords (const MidiChordImport::Result& result,
+                                                          const juce::String& sourceName)
+{
+    if (! ChordImport::canApply (result))
+        return ChordImport::failureOutcome (result, sourceName);
+
+    auto set = ChordImport::chordSetFromResult (result);
+    const auto chordsApplied = set.customChordCount;
+
+    // Loop length, chords and their lengths change together, with one rebuild.
+    installCustomChordSet (std::move (set), result.bars);
+
+    return ChordImport::successOutcome (chordsApplied, result.bars, result.truncated, sourceName);
+}
+
+ImportOutcome KorvaniMidiFxProcessor::importMidiFromFile (const juce::File& file)
+{
+    return applyImportedChords (MidiFileNotes::analyseFile (file), file.getFileName());
+}
+
+ImportOutcome KorvaniMidiFxProcessor::completeLearn()
+{
+    lastLearnOutcome = applyImportedChords (MidiChordImport::analyseNotes (learn.takeCapturedNotes()),
+                                            ChordImport::kLearnSourceName);
+    return lastLearnOutcome;
+}
+
+ImportOutcome KorvaniMidiFxProcessor::completeFinishedLearn()
+{
+    if (! learn.takeFinished())
+        return {};
+
+    return completeLearn();
+}

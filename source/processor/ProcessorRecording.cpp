@@ -1,0 +1,48 @@
+// The take recorder (RECORD MELODY and the take file) and the learn capture
+// (the LEARN button), as the editor reaches them.
+#include "processor/PluginProcessor.h"
+
+#include "processor/recording/TakeMidiFile.h"
+
+void KorvaniMidiFxProcessor::startRecording()
+{
+    take.start();
+}
+
+void KorvaniMidiFxProcessor::stopRecording()
+{
+    take.stop();
+}
+
+bool KorvaniMidiFxProcessor::isRecording() const noexcept
+{
+    return take.isRecording();
+}
+
+std::vector<KorvaniMidiFxProcessor::RecordedNote> KorvaniMidiFxProcessor::getRecordedNotes() const
+{
+    return take.getRecordedNotes();
+}
+
+juce::File KorvaniMidiFxProcessor::writeTakeMidiFile() const
+{
+    const auto folder = takeFileFolder == juce::File() ? juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                       : takeFileFolder;
+    return TakeMidiFile::write (take.getTake(), folder);
+}
+
+void KorvaniMidiFxProcessor::setTakeFileFolder (const juce::File& folder)
+{
+    takeFileFolder = folder;
+}
+
+//==============================================================================
+bool KorvaniMidiFxProcessor::toggleLearn()
+{
+    return learn.toggle();
+}
+
+bool KorvaniMidiFxProcessor::isLearnActive() const noexcept
+{
+    return learn.isActive();
+}

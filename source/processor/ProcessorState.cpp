@@ -1,0 +1,108 @@
+// Saving and restoring the processor's settings with the host's project.
+#include "processor/PluginProcessor.h"
+
+#include "model/Theory.h"
+#include "persistence/StateDocument.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+    constexpr int kFourBarTicks = 1536;
+
+    bool isSupportedLoopLength (int bars)
+    {
+        return bars == 1 || bars == 2 || bars == 4 || bars == 8;
+    }
+
+    /** A dragged timing is kept only when it still describes four bars. */
+    bool isUsableTimingOverride (const std::vector<int>& ticks)
+    {
+        juce::int64 total = 0;
+        for (const auto t : ticks)
+        {
+            if (t <= 0)
+                return false;
+            total += t;
+        }
+        return total == kFourBarTicks;
+    }
+}
+
+void KorvaniMidiFxProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    StateDocument document;
+    {
+        const juce::ScopedLock lock (customChordLock);
+        const auto index = selection.currentPatternIndex;
+        if (index >= 0 && index < (int) library->size())
+            document.patternId = (*library)[(size_t) index].id;
+        document.keyOffset = selection.keyOffset;
+        document.loopBars = selection.loopBars;
+        document.useCustomProgression = selection.useCustomProgression;
+        document.customChords = customChords;
+        document.chordTimingOverrides = chordTimingOverrides;
+    }
+    document.internalSound = internalSound.load();
+    document.bypassed = bypassed.load();
+    document.spreadVoicing = spreadVoicing.load();
+    document.snapMode = snapMode.load();
+
+    destData = StateDocumentFormat::write (document);
+}
+
+void KorvaniMidiFxProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto document = StateDocumentFormat::read (data, sizeInBytes);
+    if (! document.has_value())
+        return;
+
+    // Values a damaged or hostile document carries are brought into range
+    // here, before they reach the model.
+    const auto keyOffsetFromDocument = Theory::wrapPitchClass (document->keyOffset);
+    const auto loopBarsFromDocument = isSupportedLoopLength (document->loopBars) ? document->loopBars : 4;
+
+    // The host may call this on its own thread while the editor edits: hold
+    // the custom chord lock for the whole restore (the audio thread never takes it).
+    const juce::ScopedLock lock (customChordLock);
+
+    internalSound = document->internalSound;
+    bypassed = document->bypassed;
+    spreadVoicing = document->spreadVoicing;
+    snapMode = juce::jlimit (0, 2, document->snapMode);
+
+    chordTimingOverrides.clear();
+    for (auto& [id, ticks] : document->chordTimingOverrides)
+        if (isUsableTimingOverride (ticks))
+            chordTimingOverrides[id] = std::move (ticks);
+
+    // The pattern comes back with the timing the user dragged for it: the
+    // document's override is kept even when this selects another pattern.
+    const auto index = PatternLibrary::findPatternIndex (*library, document->patternId);
+    if (index >= 0)
+    {
+        const auto oldKeyOffset = selection.keyOffset;
+        const auto wasCurrent = index == selection.currentPatternIndex;
+        selection.currentPatternIndex = index;
+        selection.keyOffset = keyOffsetFromDocument;
+        selection.loopBars = loopBarsFromDocument;
+        selection.patternRotation = 0;
+        if (! wasCurrent)
+            selection.useCustomProgression = false;
+        else if (selection.useCustomProgression)
+            CustomChords::transpose (customChords, keyOffsetFromDocument - oldKeyOffset);
+        rebuildProgression();
+    }
+
+    selection.loopBars = loopBarsFromDocument;
+
+    auto restored = document->customChords.value_or (CustomChordSet {});
+    CustomChords::sanitise (restored);
+    customChords = std::move (restored);
+
+    const auto keptRotationOffset = customChords.rotationOffset;
+    selection.useCustomProgression = document->useCustomProgression;
+    rebuildProgression();
+    customChords.rotationOffset = keptRotationOffset;
+}

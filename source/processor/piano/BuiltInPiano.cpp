@@ -1,0 +1,61 @@
+#include "processor/piano/BuiltInPiano.h"
+
+#include "processor/piano/PianoRecordings.h"
+#include "processor/piano/PianoSampler.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double kAttackSeconds = 0.002;
+    constexpr double kReleaseSeconds = 1.0;
+    constexpr double kRateBeforePrepare = 44100.0; // what the processor assumes until the host says otherwise
+}
+
+void loadSalamanderPiano (juce::Synthesiser& synth)
+{
+    for (int i = 0; i < BuiltInPiano::kVoices; ++i)
+        synth.addVoice (new PianoVoice());
+
+    auto recordings = PianoRecordings::shared();
+    const auto& decoded = recordings->getRecordings();
+
+    for (size_t i = 0; i < decoded.size(); ++i)
+    {
+        const auto rootIndex = PianoRecordings::nearestRootIndex (decoded[i].rootNote);
+        synth.addSound (new PianoSound (recordings, i, PianoRecordings::noteRangeOf (rootIndex),
+                                        kAttackSeconds, kReleaseSeconds));
+    }
+}
+
+//==============================================================================
+BuiltInPiano::BuiltInPiano()
+{
+    loadSalamanderPiano (pianoSynth);
+    pianoSynth.setCurrentPlaybackSampleRate (kRateBeforePrepare);
+}
+
+void BuiltInPiano::prepareToPlay (double sampleRate)
+{
+    pianoSynth.setCurrentPlaybackSampleRate (sampleRate);
+}
+
+void BuiltInPiano::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, bool soundOn)
+{
+    if (! soundOn || buffer.getNumSamples() <= 0 || buffer.getNumChannels() <= 0)
+        return;
+
+    // The synthesiser takes its own lock while it renders.
+    pianoSynth.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+    softClip (buffer);
+}
+
+void BuiltInPiano::softClip (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = std::tanh (samples[i]);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Fills a synthesiser with the sampled grand piano: 16 voices and one sound
+    per recording, each covering the notes nearest to its root. Recordings that
+    are missing or unreadable leave their notes silent. The recordings are
+    shared with every other piano in the process. */
+void loadSalamanderPiano (juce::Synthesiser& synth);
+
+/** The plug-in's own sound: renders whatever the plug-in sends out as MIDI
+    into the output, through a soft clip. */
+class BuiltInPiano
+{
+public:
+    static constexpr int kVoices = 16;
+
+    BuiltInPiano();
+
+    /** Message thread, before playback. */
+    void prepareToPlay (double sampleRate);
+
+    /** Audio thread: renders the block's MIDI into the (already cleared)
+        buffer and soft-clips it. When the sound is off the synthesiser gets
+        none of the block's events and its voices keep their state. */
+    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, bool soundOn);
+
+    /** Replaces every sample by its hyperbolic tangent, keeping it inside -1..1. */
+    static void softClip (juce::AudioBuffer<float>& buffer) noexcept;
+
+    const juce::Synthesiser& getSynth() const noexcept { return pianoSynth; }
+
+private:
+    juce::Synthesiser pianoSynth;
+
+    JUCE_DECLARE_NON_COPYABLE (BuiltInPiano)
+};

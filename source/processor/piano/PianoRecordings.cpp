@@ -1,0 +1,118 @@
+#include "processor/piano/PianoRecordings.h"
+
+#include "KorvaniBinaryData.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace
+{
+    constexpr int kPaddingSamples = 4;           // zeros past the end for the interpolation
+    constexpr double kLengthMarginSeconds = 0.5; // the whole recording is kept
+    constexpr double kLengthWithoutRateSeconds = 30.5;
+    constexpr unsigned kMaxDecodeThreads = 4;
+
+    std::optional<PianoRecording> decodeRecording (juce::FlacAudioFormat& format, const PianoRecordings::Root& root,
+                                                   PianoRecordings::ResourceLookup lookup)
+    {
+        int size = 0;
+        const auto resourceName = juce::String (root.stem) + "_flac";
+        const auto* bytes = lookup (resourceName.toRawUTF8(), size);
+        if (bytes == nullptr || size <= 0)
+            return std::nullopt;
+
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format.createReaderFor (new juce::MemoryInputStream (bytes, (size_t) size, false), true));
+        if (reader == nullptr)
+            return std::nullopt;
+
+        const auto rate = reader->sampleRate;
+        const auto maxLengthSeconds = rate > 0.0 ? (double) reader->lengthInSamples / rate + kLengthMarginSeconds
+                                                 : kLengthWithoutRateSeconds;
+
+        // A recording without a rate or without samples has nothing to play.
+        if (! (rate > 0.0) || reader->lengthInSamples <= 0)
+            return std::nullopt;
+
+        PianoRecording recording;
+        recording.stem = root.stem;
+        recording.rootNote = root.note;
+        recording.sourceSampleRate = rate;
+        recording.length = juce::jmin ((int) reader->lengthInSamples, (int) (maxLengthSeconds * rate));
+        recording.data.setSize (juce::jmin (2, (int) reader->numChannels), recording.length + kPaddingSamples);
+        reader->read (&recording.data, 0, recording.length + kPaddingSamples, 0, true, true);
+        return recording;
+    }
+}
+
+int PianoRecordings::nearestRootIndex (int midiNote) noexcept
+{
+    int best = 0;
+    for (int i = 1; i < (int) kRoots.size(); ++i)
+        if (std::abs (kRoots[(size_t) i].note - midiNote) < std::abs (kRoots[(size_t) best].note - midiNote))
+            best = i;
+    return best;
+}
+
+juce::BigInteger PianoRecordings::noteRangeOf (int rootIndex)
+{
+    juce::BigInteger notes;
+    for (int note = 0; note < 128; ++note)
+        if (nearestRootIndex (note) == rootIndex)
+            notes.setBit (note);
+    return notes;
+}
+
+std::shared_ptr<const PianoRecordings> PianoRecordings::decode (ResourceLookup lookup)
+{
+    std::array<std::optional<PianoRecording>, kRoots.size()> decoded;
+    juce::FlacAudioFormat format; // one format object serves every reader
+    std::atomic<size_t> nextIndex { 0 };
+
+    const auto decodeUntilDone = [&]
+    {
+        for (auto i = nextIndex.fetch_add (1); i < kRoots.size(); i = nextIndex.fetch_add (1))
+            decoded[i] = decodeRecording (format, kRoots[i], lookup);
+    };
+
+    // The recordings are independent, so the other cores decode alongside the calling thread.
+    std::vector<std::thread> helpers;
+    const auto cores = juce::jlimit (1u, kMaxDecodeThreads, std::thread::hardware_concurrency());
+    try
+    {
+        for (unsigned i = 1; i < cores; ++i)
+            helpers.emplace_back (decodeUntilDone);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the calling thread decodes what is left.
+    }
+
+    decodeUntilDone();
+    for (auto& helper : helpers)
+        helper.join();
+
+    auto result = std::make_shared<PianoRecordings>();
+    for (auto& recording : decoded)
+        if (recording.has_value())
+            result->recordings.push_back (std::move (*recording));
+    return result;
+}
+
+std::shared_ptr<const PianoRecordings> PianoRecordings::shared()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<const PianoRecordings> current;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (auto existing = current.lock())
+        return existing;
+
+    auto fresh = decode (&KorvaniBinaryData::getNamedResource);
+    current = fresh;
+    return fresh;
+}

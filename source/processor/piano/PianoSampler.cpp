@@ -1,0 +1,99 @@
+#include "processor/piano/PianoSampler.h"
+
+PianoSound::PianoSound (std::shared_ptr<const PianoRecordings> recordingSet, size_t recordingIndex,
+                        const juce::BigInteger& notes, double attackSeconds, double releaseSeconds)
+    : recordings (std::move (recordingSet)),
+      recording (recordings->getRecordings()[recordingIndex]),
+      midiNotes (notes)
+{
+    envelope.attack = (float) attackSeconds;
+    envelope.release = (float) releaseSeconds;
+}
+
+//==============================================================================
+bool PianoVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<const PianoSound*> (sound) != nullptr;
+}
+
+void PianoVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* s, int)
+{
+    const auto* sound = dynamic_cast<const PianoSound*> (s);
+    if (sound == nullptr)
+    {
+        jassertfalse; // this voice can only play piano sounds
+        return;
+    }
+
+    const auto& recording = sound->getRecording();
+    pitchRatio = std::pow (2.0, (midiNoteNumber - recording.rootNote) / 12.0)
+                 * recording.sourceSampleRate / getSampleRate();
+
+    sourceSamplePosition = 0.0;
+    leftGain = velocity;
+    rightGain = velocity;
+
+    // The envelope runs at the recording's rate, whatever the playback rate.
+    adsr.setSampleRate (recording.sourceSampleRate);
+    adsr.setParameters (sound->getEnvelope());
+    adsr.noteOn();
+}
+
+void PianoVoice::stopNote (float, bool allowTailOff)
+{
+    if (allowTailOff)
+    {
+        adsr.noteOff();
+    }
+    else
+    {
+        clearCurrentNote();
+        adsr.reset();
+    }
+}
+
+void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    const auto* sound = static_cast<const PianoSound*> (getCurrentlyPlayingSound().get());
+    if (sound == nullptr)
+        return;
+
+    const auto& recording = sound->getRecording();
+    const auto* inL = recording.data.getReadPointer (0);
+    const auto* inR = recording.data.getNumChannels() > 1 ? recording.data.getReadPointer (1) : nullptr;
+
+    auto* outL = outputBuffer.getWritePointer (0, startSample);
+    auto* outR = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+
+    while (--numSamples >= 0)
+    {
+        const auto pos = (int) sourceSamplePosition;
+        const auto alpha = (float) (sourceSamplePosition - pos);
+        const auto invAlpha = 1.0f - alpha;
+
+        auto l = inL[pos] * invAlpha + inL[pos + 1] * alpha;
+        auto r = inR != nullptr ? inR[pos] * invAlpha + inR[pos + 1] * alpha : l;
+
+        const auto envelopeValue = adsr.getNextSample();
+        l *= leftGain * envelopeValue;
+        r *= rightGain * envelopeValue;
+
+        if (outR != nullptr)
+        {
+            *outL++ += l;
+            *outR++ += r;
+        }
+        else
+        {
+            *outL++ += (l + r) * 0.5f;
+        }
+
+        sourceSamplePosition += pitchRatio;
+
+        if (sourceSamplePosition > recording.length)
+        {
+            stopNote (0.0f, false);
+            break;
+        }
+    }
+}

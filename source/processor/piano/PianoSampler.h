@@ -1,0 +1,58 @@
+#pragma once
+
+#include "processor/piano/PianoRecordings.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** A sampled note range of the piano. Plays a recording from the shared,
+    decoded set instead of keeping its own copy, so every instance of the
+    plug-in sounds from the same memory. */
+class PianoSound : public juce::SynthesiserSound
+{
+public:
+    /** recordingIndex picks a recording of the set; notes is the range it covers. */
+    PianoSound (std::shared_ptr<const PianoRecordings> recordingSet, size_t recordingIndex,
+                const juce::BigInteger& notes, double attackSeconds, double releaseSeconds);
+
+    bool appliesToNote (int midiNoteNumber) override { return midiNotes[midiNoteNumber]; }
+    bool appliesToChannel (int) override { return true; }
+
+    const juce::String& getName() const noexcept { return recording.stem; }
+    int getRootNote() const noexcept { return recording.rootNote; }
+    const PianoRecording& getRecording() const noexcept { return recording; }
+    const juce::ADSR::Parameters& getEnvelope() const noexcept { return envelope; }
+
+private:
+    std::shared_ptr<const PianoRecordings> recordings; // keeps the recording alive
+    const PianoRecording& recording;
+    juce::BigInteger midiNotes;
+    juce::ADSR::Parameters envelope;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoSound)
+};
+
+/** Plays a PianoSound: the recording resampled to the note's pitch with
+    linear interpolation, shaped by the sound's envelope and scaled by the
+    velocity; the voice frees itself when the recording runs out. */
+class PianoVoice : public juce::SynthesiserVoice
+{
+public:
+    PianoVoice() = default;
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int pitchWheel) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+
+private:
+    double pitchRatio = 0.0;
+    double sourceSamplePosition = 0.0;
+    float leftGain = 0.0f, rightGain = 0.0f;
+    juce::ADSR adsr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoVoice)
+};
