@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using MidiChordImport::Chord;
 using MidiChordImport::Result;
 using MidiFixtures::TrackNote;
@@ -16,6 +18,7 @@ namespace
         ChordImportTest()
         {
             selectPattern (h.processor, 0, 4, 2);
+            versionBefore = h.processor.progressionVersion.load();
         }
 
         juce::File writeFile (const juce::String& name, const juce::MemoryBlock& data)
@@ -44,7 +47,7 @@ namespace
 
         ProcessorHarness h;
         ScratchFolder scratch;
-        int versionBefore = h.processor.progressionVersion.load();
+        int versionBefore = 0;
     };
 
     Chord chord (std::vector<int> notes, int root, double start, double end)
@@ -147,7 +150,7 @@ TEST_F (ChordImportTest, AppliedResultsReplaceTheCustomSetAndSayWhatWasImported)
 {
     std::vector<Chord> nine;
     for (int i = 0; i < 9; ++i)
-        nine.push_back (chord ({ i, (i + 4) % 12 }, i, i * 2.0, i * 2.0 + 2.0));
+        nine.push_back (chord ({ i, i + 2 }, i, i * 2.0, i * 2.0 + 2.0));
 
     struct Case { Result result; const char* source; const char* message; int chordsApplied; };
     const std::vector<Case> cases {
