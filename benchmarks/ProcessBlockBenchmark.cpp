@@ -91,7 +91,10 @@ namespace
 
     void BM_ProcessBlock_Korvani (benchmark::State& state)
     {
-        KorvaniMidiFxProcessor processor;
+        KorvaniMidiFxProcessor::Options options;
+        options.versionUrl = {};           // no update check while measuring
+        KorvaniMidiFxProcessor processor (PatternLibrary::builtIn(), options);
+        processor.internalSound = false;   // the piano has its own benchmark
         runBlocks (state, processor);
     }
 
