@@ -22,6 +22,18 @@ namespace
         return (double) residentPages * (double) sysconf (_SC_PAGESIZE);
     }
 
+    /** The very first instance of a process: parses the pattern library and
+        decodes the recordings. Only meaningful when nothing ran before it:
+        run it alone with --benchmark_filter=FirstInstanceOfTheProcess. */
+    void BM_ConstructFirstInstanceOfTheProcess (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            auto processor = std::make_unique<KorvaniMidiFxProcessor>();
+            benchmark::DoNotOptimize (processor.get());
+        }
+    }
+
     /** No instance is alive, so every construction decodes the recordings again. */
     void BM_ConstructFirstInstance (benchmark::State& state)
     {
@@ -84,6 +96,7 @@ namespace
     }
 }
 
+BENCHMARK (BM_ConstructFirstInstanceOfTheProcess)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_DecodePianoRecordings)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (BM_ConstructFirstInstance)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (BM_ConstructFurtherInstance)->Unit (benchmark::kMillisecond)->Iterations (50);

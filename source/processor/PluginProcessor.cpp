@@ -229,11 +229,13 @@ void KorvaniMidiFxProcessor::processIncomingEvents (const juce::MidiBuffer& midi
         if (isOn)
         {
             const auto position = transport.ppq + event.samplePosition * beatsPerSample + kLookAheadBeats;
-            handleNoteOn (event, position, transport.hasPosition);
-
-            // A played note stops the preview and silences it in this block.
+            // A played note stops the preview. Its notes end right away, ahead of
+            // the played note, so a played note on a preview note is not cut off.
             if (previewActive.exchange (false))
                 previewSilenceRequested.store (true);
+            silencePreviewIfRequested();
+
+            handleNoteOn (event, position, transport.hasPosition);
         }
         else
         {

@@ -21,6 +21,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 /** The plug-in: snaps every played note to the chord of the current
     progression under the host's playhead and sends it on as MIDI.
@@ -296,6 +297,7 @@ public:
 private:
     //==============================================================================
     void applyDefaultPattern();
+    void editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit);
 
     // Block loop steps.
     void flushOnHostStop (const HostTransport& transport);
@@ -305,6 +307,7 @@ private:
     int snapNote (int inputNote, double beat, bool hasPosition);
     void setOutputSounding (int note, bool sounding) noexcept;
     void runPreview (const HostTransport& transport, bool hostJustStopped, double beatsPerSample, int numSamples);
+    void silencePreviewIfRequested();
     void readUserFavorites();
     void applyUpdateCheckResult (const UpdateCheck::Result& result);
 

@@ -170,19 +170,20 @@ void KorvaniMidiFxProcessor::forkCurrentPatternIntoCustom()
     CustomChords::forkFrom (customChords, progression, key, overridden);
 }
 
-void KorvaniMidiFxProcessor::addCustomChord()
+void KorvaniMidiFxProcessor::editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit)
 {
     {
         const juce::ScopedLock lock (customChordLock);
         const auto wasOff = ! selection.useCustomProgression;
         if (wasOff)
         {
+            // editing while the pattern plays starts from the pattern as it sounds
             const auto index = selection.currentPatternIndex;
             if (index < 0 || index >= (int) library->size())
                 return;
             forkCurrentPatternIntoCustom();
         }
-        CustomChords::addChord (customChords);
+        edit (customChords);
         if (wasOff)
             customChords.rotationOffset = 0;
         selection.useCustomProgression = true;
@@ -190,24 +191,14 @@ void KorvaniMidiFxProcessor::addCustomChord()
     rebuildProgression();
 }
 
+void KorvaniMidiFxProcessor::addCustomChord()
+{
+    editCustomChordsForkingIfOff ([] (CustomChordSet& set) { CustomChords::addChord (set); });
+}
+
 void KorvaniMidiFxProcessor::removeLastCustomChord()
 {
-    {
-        const juce::ScopedLock lock (customChordLock);
-        const auto wasOff = ! selection.useCustomProgression;
-        if (wasOff)
-        {
-            const auto index = selection.currentPatternIndex;
-            if (index < 0 || index >= (int) library->size())
-                return;
-            forkCurrentPatternIntoCustom();
-        }
-        CustomChords::removeLastChord (customChords);
-        if (wasOff)
-            customChords.rotationOffset = 0;
-        selection.useCustomProgression = true;
-    }
-    rebuildProgression();
+    editCustomChordsForkingIfOff ([] (CustomChordSet& set) { CustomChords::removeLastChord (set); });
 }
 
 void KorvaniMidiFxProcessor::clearCustomChords()

@@ -276,18 +276,30 @@ namespace MidiChordImport
             for (const auto value : bassSum)
                 total += value;
 
+            // A shape's missing tones, summed over the observed sets, are the
+            // sum over its pitch classes of the sets each one is absent from.
+            std::array<int, 12> setsWithout {};
+
+            for (const auto set : observed)
+                for (size_t pc = 0; pc < setsWithout.size(); ++pc)
+                    if (((set >> pc) & 1u) == 0)
+                        ++setsWithout[pc];
+
             auto bestShapeCost = kInfinity;
 
             for (const auto& shape : allShapes())
             {
                 auto fitted = 0.0;
-                for (size_t pc = 0; pc < bassSum.size(); ++pc)
-                    if ((shape.mask >> pc) & 1u)
-                        fitted += bassSum[pc];
-
                 auto missing = 0;
-                for (const auto set : observed)
-                    missing += countOf (shape.mask & ~set);
+
+                for (size_t pc = 0; pc < bassSum.size(); ++pc)
+                {
+                    if ((shape.mask >> pc) & 1u)
+                    {
+                        fitted += bassSum[pc];
+                        missing += setsWithout[pc];
+                    }
+                }
 
                 const auto shapeCost = shape.size * kShapeSizeCost
                                      + missing * kMissingToneCost

@@ -10,18 +10,20 @@
     header field, chunk length, variable-length number and message is checked
     against the bytes left, a running-status byte with no status before it
     ends the track, and a meta or sysex length larger than the data is clipped.
-    Its cost is not bounded by anything we would call a MIDI file, though:
-    - it accepts up to 200 MB and keeps every event as its own heap object
-      (a few dozen bytes for every two bytes of file), so a big or dense file
-      costs gigabytes;
-    - with matching note-offs requested it calls
+    A negative track count reads no track, and the chunks must add up to the
+    file exactly. What it does not bound is the cost:
+    - it accepts files of up to 200 MB and keeps every event as its own heap
+      object of about 120 bytes, and a file can pack an event into two bytes:
+      gigabytes for a big, dense file;
+    - with matching note-offs requested it runs
       MidiMessageSequence::updateMatchedPairs, which scans forward from every
-      note-on and inserts into the middle of the list: quadratic, so one track
-      of repeated note-ons without note-offs takes minutes.
-    So the file's size is capped, its chunks are walked here exactly as JUCE
+      note-on and inserts into the middle of the list. One track of 80,000
+      repeated note-ons with no note-off already takes about a second, and the
+      time grows with the square of the count.
+    So the file size is capped, the chunks are walked here exactly as JUCE
     walks them (same header rules, same per-event parsing) to count the events
-    before anything is stored, and note-offs are matched below in one pass with
-    the same rule updateMatchedPairs uses. */
+    before anything is stored, and note-offs are matched below in one pass by
+    the rule updateMatchedPairs uses. */
 
 namespace MidiFileNotes
 {

@@ -84,7 +84,12 @@ namespace
         if (stream.isError())
             return std::nullopt;
 
-        return juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize());
+        // The document is UTF-8; anything else is not a version document.
+        const auto* text = static_cast<const char*> (body.getData());
+        if (! juce::CharPointer_UTF8::isValidString (text, (int) body.getSize()))
+            return std::nullopt;
+
+        return juce::String::fromUTF8 (text, (int) body.getSize());
     }
 }
 

@@ -31,8 +31,9 @@ namespace
         return folder != juce::File() && file.getParentDirectory() == folder;
     }
 
-    /** A DTD is the one part of XML whose reading can recurse without limit
-        (entities that refer to each other); the plug-in never writes one. */
+    /** Entities declared in a DTD can expand to far more text than the file
+        holds, and their expansion has no bound; the plug-in never writes a
+        DTD, so a file with one is not a set it saved. */
     bool hasDocumentTypeDeclaration (const juce::String& text)
     {
         return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using MidiFixtures::Bytes;
@@ -201,7 +202,7 @@ TEST (MidiFileNotesSlow, MutatedFilesAreRefusedOrReadNeverCrashingOrHanging)
     auto slowestCase = 0.0;
     auto cases = 0, read = 0;
 
-    for (; cases < 30000 && secondsSince (started) < timeBudgetSeconds; ++cases)
+    for (; cases < 200000 && secondsSince (started) < timeBudgetSeconds; ++cases)
     {
         auto bytes = random.nextInt (8) == 0 ? randomTracks (random) : seeds[(size_t) random.nextInt ((int) seeds.size())];
         for (int m = random.nextInt ({ 1, 5 }); --m >= 0;)

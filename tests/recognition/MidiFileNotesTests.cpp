@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using MidiChordImport::Note;
 using MidiFixtures::Bytes;
 using MidiFixtures::TrackNote;
@@ -11,7 +13,6 @@ using MidiFixtures::concat;
 using MidiFixtures::header;
 using MidiFixtures::midiFile;
 using MidiFixtures::singleTrackFile;
-using MidiFixtures::toBytes;
 using MidiFixtures::trackOf;
 
 namespace
@@ -102,12 +103,6 @@ TEST (MidiFileNotes, RefusesWhatIsNotAReadableMidiFile)
     const auto notMidi = juce::String ("song.mid doesn't look like a MIDI file.");
     const auto goodTrack = chunk ("MTrk", { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c, 0x00, 0x00, 0xff, 0x2f, 0x00 });
 
-    juce::MidiFile smpteFile;
-    smpteFile.setSmpteTimeFormat (25, 40);
-    smpteFile.addTrack (trackOf ({ { 1, 60, 0.0, 40.0 } }));
-    juce::MemoryOutputStream smpteOut;
-    smpteFile.writeTo (smpteOut);
-
     Bytes oversized = concat ({ header (1, 1, 480), goodTrack });
     oversized.resize (MidiFileNotes::kMaxFileBytes + 1, 0);
 
@@ -125,8 +120,8 @@ TEST (MidiFileNotes, RefusesWhatIsNotAReadableMidiFile)
         { "more events than any song has",
           singleTrackFile (repeatedEventTrack ({ 0x00, 0xc0, 0x05 }, { 0x00, 0x05 }, MidiFileNotes::kMaxEvents + 1)), notMidi },
         { "larger than any MIDI file", oversized, notMidi },
-        { "SMPTE time written by JUCE", toBytes (smpteOut.getMemoryBlock()), smpteMessage },
-        { "SMPTE time, 30 frames", concat ({ header (1, 1, 0xe250), goodTrack }), smpteMessage },
+        { "SMPTE time, 25 frames of 40 subframes", concat ({ header (1, 1, 0xe728), goodTrack }), smpteMessage },
+        { "SMPTE time, 30 frames of 80 subframes", concat ({ header (1, 1, 0xe250), goodTrack }), smpteMessage },
         { "negative division", concat ({ header (1, 1, 0x8000), goodTrack }), smpteMessage },
         { "zero division", concat ({ header (1, 1, 0), goodTrack }), smpteMessage },
     };

@@ -1,5 +1,7 @@
 #include "processor/piano/AuditionNotes.h"
 
+#include <cmath>
+
 namespace
 {
     void addNote (juce::MidiBuffer& midiOut, bool on, int note, int sample) noexcept
@@ -63,7 +65,8 @@ void AuditionNotes::strike (juce::MidiBuffer& midiOut, int note, double sampleRa
         return; // every entry is taken: the note is dropped
 
     addNote (midiOut, true, note, 0);
-    *entry = { note, juce::jmax (1, (int) (sampleRate * kNoteSeconds)) };
+    // 0.7 s in whole samples; a rate times 7 / 10 is exact where a rate times 0.7 is not (44100 Hz: 30870).
+    *entry = { note, juce::jmax (1, (int) std::floor (sampleRate * kNoteTenthsOfASecond / 10.0)) };
 }
 
 void AuditionNotes::reset() noexcept

@@ -16,7 +16,7 @@ class AuditionNotes
 public:
     static constexpr int kCapacity = 16;          // one slot always stays empty: at most 15 wait
     static constexpr int kMaxSounding = 16;
-    static constexpr double kNoteSeconds = 0.7;
+    static constexpr double kNoteTenthsOfASecond = 7.0;  // each note sounds 0.7 s
     static constexpr int kVelocity = 96;
 
     /** Queues a note (0..127). False when the queue is full or the note is out of range. */
@@ -28,8 +28,6 @@ public:
 
     /** Empties the queue and forgets the notes still sounding. */
     void reset() noexcept;
-
-    int getNumSounding() const noexcept { return pendingNoteOffCount; }
 
 private:
     struct PendingNoteOff

@@ -28,8 +28,6 @@ public:
     /** Replaces every sample by its hyperbolic tangent, keeping it inside -1..1. */
     static void softClip (juce::AudioBuffer<float>& buffer) noexcept;
 
-    const juce::Synthesiser& getSynth() const noexcept { return pianoSynth; }
-
 private:
     juce::Synthesiser pianoSynth;
 

@@ -6,14 +6,15 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace
 {
     constexpr int kPaddingSamples = 4;           // zeros past the end for the interpolation
     constexpr double kLengthMarginSeconds = 0.5; // the whole recording is kept
-    constexpr double kLengthWithoutRateSeconds = 30.5;
     constexpr unsigned kMaxDecodeThreads = 4;
 
     std::optional<PianoRecording> decodeRecording (juce::FlacAudioFormat& format, const PianoRecordings::Root& root,
@@ -30,13 +31,12 @@ namespace
         if (reader == nullptr)
             return std::nullopt;
 
-        const auto rate = reader->sampleRate;
-        const auto maxLengthSeconds = rate > 0.0 ? (double) reader->lengthInSamples / rate + kLengthMarginSeconds
-                                                 : kLengthWithoutRateSeconds;
-
         // A recording without a rate or without samples has nothing to play.
+        const auto rate = reader->sampleRate;
         if (! (rate > 0.0) || reader->lengthInSamples <= 0)
             return std::nullopt;
+
+        const auto maxLengthSeconds = (double) reader->lengthInSamples / rate + kLengthMarginSeconds;
 
         PianoRecording recording;
         recording.stem = root.stem;
@@ -76,7 +76,16 @@ std::shared_ptr<const PianoRecordings> PianoRecordings::decode (ResourceLookup l
     const auto decodeUntilDone = [&]
     {
         for (auto i = nextIndex.fetch_add (1); i < kRoots.size(); i = nextIndex.fetch_add (1))
-            decoded[i] = decodeRecording (format, kRoots[i], lookup);
+        {
+            try
+            {
+                decoded[i] = decodeRecording (format, kRoots[i], lookup);
+            }
+            catch (const std::bad_alloc&)
+            {
+                // Out of memory: this recording's notes stay silent.
+            }
+        }
     };
 
     // The recordings are independent, so the other cores decode alongside the calling thread.

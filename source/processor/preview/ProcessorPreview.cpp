@@ -34,13 +34,21 @@ void KorvaniMidiFxProcessor::stopPreview()
     previewSilenceRequested.store (true);
 }
 
+void KorvaniMidiFxProcessor::silencePreviewIfRequested()
+{
+    if (previewSilenceRequested.exchange (false))
+    {
+        PreviewOutput output { outputMidi, outputNoteSounding };
+        preview.allNotesOff (output);
+    }
+}
+
 void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool hostJustStopped,
                                          double beatsPerSample, int numSamples)
 {
-    PreviewOutput output { outputMidi, outputNoteSounding };
+    silencePreviewIfRequested();
 
-    if (previewSilenceRequested.exchange (false))
-        preview.allNotesOff (output);
+    PreviewOutput output { outputMidi, outputNoteSounding };
 
     if (! previewActive.load())
         return;

@@ -31,8 +31,8 @@ public:
 
     /** Takes a new schedule built from a progression; playing restarts at the
         chord under the playhead. */
-    void install (const std::vector<PreviewEvent>& events, const ChordProgression& progression,
-                  int builtVersion, int builtSnapMode);
+    void install (const std::vector<PreviewEvent>& newEvents, const ChordProgression& newProgression,
+                  int newBuiltVersion, int newBuiltSnapMode);
 
     /** Forgets the schedule (the preview is stopped). */
     void clear();
@@ -65,11 +65,6 @@ public:
 
     /** A note-off at sample 0 for every preview note still sounding. */
     void allNotesOff (PreviewOutput& output);
-
-    const std::vector<PreviewEvent>& getEvents() const noexcept { return events; }
-    double getLoopBeats() const noexcept { return loopBeats; }
-    double getLastBeat() const noexcept { return lastBeat; }
-    bool isNoteSounding (int note) const noexcept { return previewNoteSounding[(size_t) (note & 0x7F)]; }
 
 private:
     double entryBeat (double loopPosition) const noexcept;

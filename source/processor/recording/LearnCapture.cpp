@@ -15,19 +15,25 @@ LearnCapture::LearnCapture()
 //==============================================================================
 bool LearnCapture::toggle()
 {
-    if (learnActive.load())
+    auto state = learnState.load();
+
+    if (state == listening)
     {
-        // The audio thread may end the capture at the same moment; whoever
-        // clears the flag reports the end, so completion runs once.
-        if (learnActive.exchange (false))
-            learnFinished.store (true);
+        // When the audio thread ends the capture first, it is finished all the same.
+        learnState.compare_exchange_strong (state, finished);
         return false;
     }
 
-    learnFinished.store (false);
+    // A capture that ended but was not completed yet is dropped.
     learnResetRequested.store (true);
-    learnActive.store (true, std::memory_order_release);
+    learnState.store (listening, std::memory_order_release);
     return true;
+}
+
+bool LearnCapture::takeFinished() noexcept
+{
+    auto expected = (int) finished;
+    return learnState.compare_exchange_strong (expected, idle);
 }
 
 std::vector<LearnCapture::Note> LearnCapture::takeCapturedNotes()
@@ -49,7 +55,7 @@ void LearnCapture::beginBlock (double beatsPerSample)
     // LEARN is read before the reset request: a capture switched on after
     // this read is reset and listened to from the next block on, and one
     // seen here has its reset (raised before it) taken below.
-    listeningThisBlock = learnActive.load (std::memory_order_acquire);
+    listeningThisBlock = learnState.load (std::memory_order_acquire) == listening;
 
     if (learnResetRequested.exchange (false))
     {
@@ -100,7 +106,9 @@ void LearnCapture::endBlock (const RecorderBlock& block)
 
     const auto loopRestarted = block.playing && block.ppq < learnLastPpq - kJumpBackToleranceBeats;
 
-    if (hasLastPpq && (block.hostJustStopped || loopRestarted))
+    // A reset still pending means LEARN was clicked off and on again during
+    // this block: the block belongs to the old capture and must not end the new one.
+    if (hasLastPpq && (block.hostJustStopped || loopRestarted) && ! learnResetRequested.load())
     {
         endCapture();
         return;
@@ -146,8 +154,9 @@ void LearnCapture::endCapture()
 
     hasLastPpq = false;
 
-    if (learnActive.exchange (false))
-        learnFinished.store (true);
+    // Unless LEARN was clicked off meanwhile, which ended it already.
+    auto expected = (int) listening;
+    learnState.compare_exchange_strong (expected, finished);
 }
 
 void LearnCapture::appendCapped (const Note& note)

@@ -18,7 +18,10 @@
     Threads: toggle(), takeFinished() and takeCapturedNotes() run on the
     message thread; beginBlock(), noteOn(), noteOff() and endBlock() on the
     audio thread. The captured notes, the open notes and the clock are
-    guarded by learnLock; the three flags are atomics. */
+    guarded by learnLock. Whether the capture listens or has finished is one
+    atomic state, so that ending it (from either thread) and completing it
+    happen exactly once each, and a capture started just as the last one
+    ended is never mistaken for the ended one. */
 class LearnCapture
 {
 public:
@@ -41,11 +44,11 @@ public:
         at the next block and returns true. */
     bool toggle();
 
-    /** Notes are being captured (LEARN shows "LISTENING"). */
-    bool isActive() const noexcept { return learnActive.load(); }
+    /** Notes are being captured (LEARN shows "LISTENING"). Any thread. */
+    bool isActive() const noexcept { return learnState.load() == listening; }
 
-    /** True once for every capture that has ended; clears the flag. */
-    bool takeFinished() noexcept { return learnFinished.exchange (false); }
+    /** True once for every capture that has ended and waits for completion. */
+    bool takeFinished() noexcept;
 
     /** The captured notes, with every note still held closed at the capture's
         clock when it has sounded more than kMinClosedNoteBeats; leaves the
@@ -87,8 +90,16 @@ private:
     std::array<int, kNotes> learnNoteVelocity {};
     double learnClockBeats = 0.0;
 
-    std::atomic<bool> learnActive { false };
-    std::atomic<bool> learnFinished { false };
+    enum State
+    {
+        idle,        // nothing captured, or the last capture was completed
+        listening,   // LEARN is on
+        finished     // ended; the captured notes wait for completion
+    };
+
+    // Only the message thread leaves idle and finished; the audio thread only
+    // turns listening into finished.
+    std::atomic<int> learnState { idle };
     std::atomic<bool> learnResetRequested { false };
 
     // Audio thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/HostTransport.h"
+struct HostTransport;
 
 /** What the take recorder and the learn capture need to know about one
     block: where the host is, whether it plays or has just stopped, and how
@@ -15,17 +15,7 @@ struct RecorderBlock
     double beatsPerSample = 0.0;
 
     static RecorderBlock from (const HostTransport& transport, bool wasPlaying, int numSamples,
-                               double beatsPerSample) noexcept
-    {
-        RecorderBlock block;
-        block.ppq = transport.ppq;
-        block.hasPosition = transport.hasPosition;
-        block.playing = transport.playing;
-        block.hostJustStopped = wasPlaying && ! transport.playing;
-        block.numSamples = numSamples;
-        block.beatsPerSample = beatsPerSample;
-        return block;
-    }
+                               double beatsPerSample) noexcept;
 
     /** Host position just after the block's last sample. */
     double endPpq() const noexcept { return ppq + numSamples * beatsPerSample; }
