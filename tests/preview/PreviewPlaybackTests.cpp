@@ -221,3 +221,32 @@ TEST_F (PreviewPlayback, StoppingEndsItsNotesInTheNextBlockAndNothingFollows)
     for (const auto note : cChord)
         EXPECT_FALSE (h.processor.isOutputNoteSounding (note));
 }
+
+TEST_F (PreviewPlayback, AHostJumpEntersAgainInsteadOfStrikingEverythingBetween)
+{
+    struct Case { const char* name; double from; double to; std::vector<int> offs; std::vector<int> ons; };
+    const std::vector<Case> cases {
+        // a two-bar host loop over the four-bar progression jumps from beat 8 back to 0
+        // (the rest of C's strum follows on its own beats)
+        { "short host loop", 7.9, 0.0, gChord, { 60 } },
+        // a click forward in the host's timeline, into A minor
+        { "click forward", 2.0, 9.0, cChord, amChord },
+        // a click backward within the same chord strikes it again
+        { "click back", 6.0, 4.5, gChord, gChord },
+    };
+    for (const auto& c : cases)
+    {
+        h.processor.stopPreview();
+        h.process();
+        h.processor.startPreview();
+        h.playHead.ppq = c.from;
+        playBlocks (3);
+
+        h.playHead.ppq = c.to;
+        const auto out = h.processAndAdvance();
+        EXPECT_EQ (noteOffsIn (out), c.offs) << c.name;
+        EXPECT_EQ (noteOnsIn (out), c.ons) << c.name;
+        for (const auto& e : out)
+            EXPECT_EQ (e.sample, 0) << c.name;
+    }
+}

@@ -68,13 +68,28 @@ void ProgressionPreview::playBlock (const Block& block, PreviewOutput& output)
         if (! block.playing || ! block.hasPosition)
             lastBeat = -1.0; // the next start enters at the chord under the playhead
         else if (! justStarted && loopBeats > 0.0)
+        {
             lastBeat = wrapLoopPosition (block.ppq, loopBeats); // a held key or a drag: keep up, play nothing
+            lastBlockBeats = block.numSamples * block.beatsPerSample;
+        }
 
         allNotesOff (output);
         return;
     }
 
     const auto current = wrapLoopPosition (block.ppq, loopBeats);
+
+    // The host moved the playhead (a click in its timeline, or a host loop
+    // shorter than the progression): the position moved by more than the last
+    // block lasted. Sending every event in between would strike a burst of
+    // zero-length notes, so end the sounding chord and enter again instead.
+    if (! justStarted && hasJumped (current))
+    {
+        allNotesOff (output);
+        lastBeat = entryBeat (current);
+        justStarted = true;
+    }
+
     if (lastBeat <= current)
     {
         for (const auto& event : events)
@@ -104,6 +119,16 @@ void ProgressionPreview::playBlock (const Block& block, PreviewOutput& output)
     }
 
     lastBeat = current;
+    lastBlockBeats = block.numSamples * block.beatsPerSample;
+}
+
+bool ProgressionPreview::hasJumped (double current) const noexcept
+{
+    // How far the loop position moved since the last block, wrapping at the
+    // loop's end as the host's own playback does.
+    const auto travelled = current >= lastBeat ? current - lastBeat : loopBeats - lastBeat + current;
+    const auto tolerance = 1.0e-6 + lastBlockBeats * 0.01;
+    return travelled > lastBlockBeats + tolerance;
 }
 
 void ProgressionPreview::allNotesOff (PreviewOutput& output)

@@ -68,6 +68,7 @@ public:
 
 private:
     double entryBeat (double loopPosition) const noexcept;
+    bool hasJumped (double currentLoopPosition) const noexcept;
     void write (PreviewOutput& output, const PreviewEvent& event, int sample);
 
     // Guarded by the owner's preview lock.
@@ -77,6 +78,7 @@ private:
     int builtVersion = -1;
     int builtSnapMode = 0;
     double lastBeat = -1.0;     // loop position up to which events went out; below 0: not started
+    double lastBlockBeats = 0.0; // how long the block that set lastBeat lasted
 
     // Audio thread only.
     std::array<bool, 128> previewNoteSounding {};
