@@ -2,7 +2,7 @@
 // processor of the process (the piano's recordings are decoded), each further
 // one while another is alive (they share the recordings), and the resident
 // memory each further instance adds.
-#include "processor/PluginProcessor.h"
+#include "BenchmarkSupport.h"
 #include "processor/piano/PianoRecordings.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ namespace
     {
         for (auto _ : state)
         {
-            auto processor = std::make_unique<KorvaniMidiFxProcessor>();
+            auto processor = BenchmarkSupport::makeProcessor();
             benchmark::DoNotOptimize (processor.get());
         }
     }
@@ -40,7 +40,7 @@ namespace
         PatternLibrary::builtIn(); // parsed once per process, as in a host that already loaded the plug-in
         for (auto _ : state)
         {
-            auto processor = std::make_unique<KorvaniMidiFxProcessor>();
+            auto processor = BenchmarkSupport::makeProcessor();
             benchmark::DoNotOptimize (processor.get());
             state.PauseTiming();
             processor.reset();
@@ -64,10 +64,10 @@ namespace
     /** Another instance is alive: construction shares the decoded recordings. */
     void BM_ConstructFurtherInstance (benchmark::State& state)
     {
-        KorvaniMidiFxProcessor first;
+        const auto first = BenchmarkSupport::makeProcessor();
         for (auto _ : state)
         {
-            auto processor = std::make_unique<KorvaniMidiFxProcessor>();
+            auto processor = BenchmarkSupport::makeProcessor();
             benchmark::DoNotOptimize (processor.get());
             state.PauseTiming();
             processor.reset();
@@ -82,12 +82,12 @@ namespace
         for (auto _ : state)
         {
             const auto before = residentBytes();
-            auto first = std::make_unique<KorvaniMidiFxProcessor>();
+            auto first = BenchmarkSupport::makeProcessor();
             const auto afterFirst = residentBytes();
 
             std::vector<std::unique_ptr<KorvaniMidiFxProcessor>> further;
             for (int i = 0; i < kFurther; ++i)
-                further.push_back (std::make_unique<KorvaniMidiFxProcessor>());
+                further.push_back (BenchmarkSupport::makeProcessor());
             const auto afterFurther = residentBytes();
 
             state.counters["first_MB"] = (afterFirst - before) / 1.0e6;

@@ -1,7 +1,7 @@
 // processBlock with the built-in piano sounding 16 voices at 48 kHz in
 // 512-sample blocks, next to the same loop with the piano switched off.
 // "rt_percent" is the wall time per block in percent of the block's real-time budget.
-#include "processor/PluginProcessor.h"
+#include "BenchmarkSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,18 +14,6 @@ namespace
     constexpr int kVoices = 16;
     constexpr int kBlocksPerChord = 400; // about 4 s; then 16 new notes take the voices over
 
-    struct RunningPlayHead : public juce::AudioPlayHead
-    {
-        double ppq = 0.0;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setPpqPosition (ppq);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
 
     juce::MidiBuffer chordChange (int chordNumber)
     {
@@ -41,8 +29,9 @@ namespace
 
     void runPiano (benchmark::State& state, bool soundOn)
     {
-        KorvaniMidiFxProcessor processor;
-        RunningPlayHead playHead;
+        auto processorOwner = BenchmarkSupport::makeProcessor();
+        auto& processor = *processorOwner;
+        BenchmarkSupport::RunningPlayHead playHead;
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (kSampleRate, kBlockSize);
         processor.bypassed = true; // the notes sound as played

@@ -1,7 +1,7 @@
 // processBlock cost with 0, 8 and 64 note events per 512-sample block, next to
 // a pass-through processor measured in the same run. Compare the two "per block"
 // times for the overhead ratio; "per_event" divides by the events in a block.
-#include "processor/PluginProcessor.h"
+#include "BenchmarkSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,18 +10,6 @@ namespace
     constexpr int kBlockSize = 512;
     constexpr double kSampleRate = 48000.0;
 
-    struct RunningPlayHead : public juce::AudioPlayHead
-    {
-        double ppq = 0.0;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setPpqPosition (ppq);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
 
     /** A processor that only clears its output and passes MIDI through. */
     class PassThroughProcessor : public juce::AudioProcessor
@@ -66,7 +54,7 @@ namespace
     void runBlocks (benchmark::State& state, Processor& processor)
     {
         const auto eventCount = (int) state.range (0);
-        RunningPlayHead playHead;
+        BenchmarkSupport::RunningPlayHead playHead;
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (kSampleRate, kBlockSize);
 
@@ -91,11 +79,9 @@ namespace
 
     void BM_ProcessBlock_Korvani (benchmark::State& state)
     {
-        KorvaniMidiFxProcessor::Options options;
-        options.versionUrl = {};           // no update check while measuring
-        KorvaniMidiFxProcessor processor (PatternLibrary::builtIn(), options);
-        processor.internalSound = false;   // the piano has its own benchmark
-        runBlocks (state, processor);
+        auto processor = BenchmarkSupport::makeProcessor();
+        processor->internalSound = false;  // the piano has its own benchmark
+        runBlocks (state, *processor);
     }
 
     void BM_ProcessBlock_PassThrough (benchmark::State& state)
