@@ -1,5 +1,5 @@
 #include "recognition/MidiFileNotes.h"
-#include "recognition/MidiFixtures.h"
+#include "support/MidiFixtures.h"
 #include "recording/RecordingFixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 using MidiChordImport::Chord;
 using MidiChordImport::Result;
 using MidiFixtures::TrackNote;
+using MidiFixtures::chord;
 
 namespace
 {
@@ -50,15 +51,6 @@ namespace
         int versionBefore = 0;
     };
 
-    Chord chord (std::vector<int> notes, int root, double start, double end)
-    {
-        Chord c;
-        c.notes = std::move (notes);
-        c.root = root;
-        c.startBeat = start;
-        c.endBeat = end;
-        return c;
-    }
 
     Result recognised (std::vector<Chord> chords, int bars, bool truncated = false)
     {

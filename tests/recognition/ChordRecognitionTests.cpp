@@ -1,5 +1,5 @@
 #include "recognition/MidiChordImport.h"
-#include "recognition/MidiFixtures.h"
+#include "support/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,10 @@ using MidiChordImport::Result;
 using MidiChordImport::analyseNotes;
 using MidiFixtures::append;
 using MidiFixtures::held;
+using MidiFixtures::chord;
 
 namespace
 {
-    Chord chord (std::vector<int> notes, int root, double start, double end)
-    {
-        Chord c;
-        c.notes = std::move (notes);
-        c.root = root;
-        c.startBeat = start;
-        c.endBeat = end;
-        return c;
-    }
 
     std::string describe (const std::vector<Chord>& chords)
     {

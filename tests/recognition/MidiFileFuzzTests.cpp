@@ -1,5 +1,5 @@
 #include "recognition/MidiFileNotes.h"
-#include "recognition/MidiFixtures.h"
+#include "support/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "recognition/MidiFileNotes.h"
-#include "recognition/MidiFixtures.h"
+#include "support/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@ using MidiFixtures::header;
 using MidiFixtures::midiFile;
 using MidiFixtures::singleTrackFile;
 using MidiFixtures::trackOf;
+using MidiFixtures::describe;
+using MidiFixtures::sameNotes;
 
 namespace
 {
@@ -30,23 +32,7 @@ namespace
         return MidiFileNotes::fromData (block.getData(), block.getSize(), name);
     }
 
-    std::string describe (const std::vector<Note>& notes)
-    {
-        std::string text;
-        for (const auto& n : notes)
-            text += "[" + std::to_string (n.startBeat) + ", " + std::to_string (n.endBeat) + ") note "
-                  + std::to_string (n.noteNumber) + " vel " + std::to_string (n.velocity) + "\n";
-        return text;
-    }
 
-    bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
-    {
-        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const Note& x, const Note& y)
-        {
-            return x.startBeat == y.startBeat && x.endBeat == y.endBeat
-                && x.noteNumber == y.noteNumber && x.velocity == y.velocity;
-        });
-    }
 
     Bytes firstBytes (const Bytes& bytes, size_t count)
     {

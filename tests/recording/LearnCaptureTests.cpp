@@ -1,4 +1,5 @@
 #include "processor/recording/LearnCapture.h"
+#include "support/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <thread>
 
 using Note = MidiChordImport::Note;
+using MidiFixtures::describe;
+using MidiFixtures::sameNotes;
 
 namespace
 {
@@ -26,23 +29,7 @@ namespace
         return block;
     }
 
-    std::string describe (const std::vector<Note>& notes)
-    {
-        std::string text;
-        for (const auto& n : notes)
-            text += "{" + std::to_string (n.startBeat) + ".." + std::to_string (n.endBeat) + ", "
-                  + std::to_string (n.noteNumber) + ", " + std::to_string (n.velocity) + "} ";
-        return text;
-    }
 
-    bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
-    {
-        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const Note& x, const Note& y)
-        {
-            return x.startBeat == y.startBeat && x.endBeat == y.endBeat
-                && x.noteNumber == y.noteNumber && x.velocity == y.velocity;
-        });
-    }
 }
 
 TEST (LearnCapture, EndsByItselfOnlyAtALoopRestartOrHostStopAndKeepsHeldKeysEitherWay)

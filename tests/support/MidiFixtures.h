@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -124,5 +125,37 @@ namespace MidiFixtures
     inline Bytes singleTrackFile (const Bytes& trackEvents)
     {
         return concat ({ header (1, 1, 480), chunk ("MTrk", trackEvents) });
+    }
+
+    //==============================================================================
+    using MidiChordImport::Chord;
+
+    inline Chord chord (std::vector<int> notes, int root, double start, double end)
+    {
+        Chord c;
+        c.notes = std::move (notes);
+        c.root = root;
+        c.startBeat = start;
+        c.endBeat = end;
+        return c;
+    }
+
+    /** Readable lists for failure messages. */
+    inline std::string describe (const std::vector<Note>& notes)
+    {
+        std::string text;
+        for (const auto& n : notes)
+            text += "[" + std::to_string (n.startBeat) + ", " + std::to_string (n.endBeat) + ") note "
+                  + std::to_string (n.noteNumber) + " vel " + std::to_string (n.velocity) + "\n";
+        return text;
+    }
+
+    inline bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const Note& x, const Note& y)
+        {
+            return x.startBeat == y.startBeat && x.endBeat == y.endBeat
+                && x.noteNumber == y.noteNumber && x.velocity == y.velocity;
+        });
     }
 }
