@@ -1,0 +1,130 @@
+#include "korvani-render/OutputFiles.h"
+
+#include <cmath>
+
+PendingOutputFile::PendingOutputFile (const juce::File& targetFile)
+    : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+{
+}
+
+bool PendingOutputFile::commit (juce::String& error)
+{
+    if (temporary.overwriteTargetFileWithTemporary())
+        return true;
+
+    error = "Couldn't write " + target.getFullPathName() + ".";
+    return false;
+}
+
+//==============================================================================
+namespace RenderedMidiFile
+{
+    juce::MemoryBlock toBytes (const std::vector<Event>& events, double tempo,
+                               int timeSignatureNumerator, int timeSignatureDenominator)
+    {
+        juce::MidiMessageSequence conductor;
+        conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeSignatureNumerator, timeSignatureDenominator), 0.0);
+        conductor.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / tempo)), 0.0);
+
+        juce::MidiMessageSequence track;
+
+        for (const auto& event : events)
+        {
+            // addEvent adds its time to the message's own, so the message carries the tick.
+            juce::MidiMessage message (event.message);
+            message.setTimeStamp ((double) std::llround (event.beat * kTicksPerQuarterNote));
+            track.addEvent (message);
+        }
+
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (kTicksPerQuarterNote);
+        file.addTrack (conductor);
+        file.addTrack (track);
+
+        juce::MemoryOutputStream out;
+        file.writeTo (out, 1);
+        return out.getMemoryBlock();
+    }
+
+    bool write (PendingOutputFile& file, const juce::MemoryBlock& bytes, juce::String& error)
+    {
+        {
+            juce::FileOutputStream out (file.getTemporaryFile());
+
+            if (out.openedOk() && out.write (bytes.getData(), bytes.getSize()))
+            {
+                out.flush();
+
+                if (out.getStatus().wasOk())
+                    return true;
+            }
+
+            error = "Couldn't write " + file.getTarget().getFullPathName() + ": "
+                  + (out.getStatus().failed() ? out.getStatus().getErrorMessage()
+                                              : juce::String ("not all of it reached the disk"));
+        }
+
+        return false;
+    }
+}
+
+//==============================================================================
+WavFileWriter::WavFileWriter (PendingOutputFile& file, double sampleRate, int numChannels)
+    : path (file.getTarget().getFullPathName()), temporaryFile (file.getTemporaryFile()), channels (numChannels)
+{
+    auto stream = std::make_unique<juce::FileOutputStream> (file.getTemporaryFile());
+
+    if (! stream->openedOk())
+    {
+        error = "Couldn't write " + path + ": " + stream->getStatus().getErrorMessage();
+        return;
+    }
+
+    juce::WavAudioFormat wav;
+    writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
+                                       kBitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+    {
+        error = "Couldn't write " + path + ": WAV files can't have that sample rate.";
+        return;
+    }
+
+    stream.release();   // the writer owns it now
+}
+
+WavFileWriter::~WavFileWriter() = default;
+
+bool WavFileWriter::write (const juce::AudioBuffer<float>& audio, int numSamples)
+{
+    if (writer == nullptr)
+        return false;
+
+    if (writer->writeFromAudioSampleBuffer (audio, 0, numSamples))
+    {
+        samplesWritten += numSamples;
+        return true;
+    }
+
+    error = "Couldn't write " + path + ": not all of it reached the disk.";
+    writer.reset();
+    return false;
+}
+
+bool WavFileWriter::finish()
+{
+    if (writer == nullptr)
+        return false;
+
+    // Deleting the writer completes the header and closes the stream; a
+    // failure there shows only in the file's size.
+    writer.reset();
+
+    const auto dataBytes = samplesWritten * channels * (kBitsPerSample / 8);
+
+    if (temporaryFile.getSize() >= dataBytes)
+        return true;
+
+    error = "Couldn't write " + path + ": not all of it reached the disk.";
+    return false;
+}

@@ -1,0 +1,299 @@
+#include "korvani-render/RenderJob.h"
+
+#include "korvani-render/MelodyFile.h"
+#include "korvani-render/OfflineHost.h"
+#include "korvani-render/OutputFiles.h"
+#include "korvani-render/PatternListing.h"
+#include "korvani-render/ProgressBar.h"
+#include "model/PatternLibrary.h"
+#include "persistence/StateDocument.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace RenderJob
+{
+    namespace
+    {
+        constexpr double kDefaultTempo = 120.0;
+        constexpr int kBeatsPerBar = 4;
+        constexpr juce::int64 kMaxStateFileBytes = 1024 * 1024;
+        constexpr double kMaxRenderHours = 12.0;   // a damaged file can place a note days away
+
+        Outcome failure (int status, const juce::String& error)
+        {
+            Outcome outcome;
+            outcome.exitStatus = status;
+            outcome.error = error;
+            return outcome;
+        }
+
+        /** An output must go into a folder that exists and can be written. */
+        bool checkOutputFile (const juce::File& file, juce::String& error)
+        {
+            if (file == juce::File())
+                return true;
+
+            if (file.isDirectory())
+                error = "Couldn't write " + file.getFullPathName() + ": it is a folder.";
+            else if (! file.getParentDirectory().isDirectory())
+                error = "Couldn't write " + file.getFullPathName() + ": the folder "
+                      + file.getParentDirectory().getFullPathName() + " does not exist.";
+            else if (! file.getParentDirectory().hasWriteAccess())
+                error = "Couldn't write " + file.getFullPathName() + ": the folder is not writable.";
+
+            return error.isEmpty();
+        }
+
+        KorvaniMidiFxProcessor::Options offlineProcessorOptions()
+        {
+            // No update check, and no documents folder: the render reads and writes none of the user's files.
+            KorvaniMidiFxProcessor::Options options;
+            options.documentsFolder = juce::File();
+            options.versionUrl = {};
+            return options;
+        }
+
+        /** Applies the options in the order the window would: pattern, loop
+            length, key, rotation, then the snap settings. */
+        void applyOptions (KorvaniMidiFxProcessor& processor, const RenderOptions& options, int patternIndex)
+        {
+            if (patternIndex >= 0)
+                processor.selectPattern (patternIndex);
+
+            if (options.loopBars.has_value())
+                processor.setLoopBars (*options.loopBars);
+
+            if (options.keyOffset.has_value())
+                processor.setKeyOffset (*options.keyOffset);
+
+            if (options.rotation.has_value())
+                processor.setPatternRotation (*options.rotation);
+
+            if (options.snapMode.has_value())
+                processor.snapMode = *options.snapMode;
+
+            if (options.spread.has_value())
+                processor.spreadVoicing = *options.spread;
+
+            if (options.bypass)
+                processor.bypassed = true;
+
+            if (options.shift.has_value())
+                processor.snapShift = *options.shift;
+
+            // The MIDI is the same either way; the piano only costs time when nobody listens.
+            processor.internalSound = options.wavFile != juce::File();
+        }
+
+        /** 64, 2.5, 92.25: no trailing zeros. */
+        juce::String trimmedNumber (double value)
+        {
+            auto text = juce::String (value, 2);
+            return text.containsChar ('.') ? text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".") : text;
+        }
+
+        juce::String noteCountText (int notes)
+        {
+            return juce::String (notes) + (notes == 1 ? " note" : " notes");
+        }
+
+        juce::String durationText (double seconds)
+        {
+            const auto total = juce::roundToInt (seconds);
+            return juce::String (total / 60) + ":" + juce::String (total % 60).paddedLeft ('0', 2);
+        }
+    }
+
+    bool readStateFile (const juce::File& file, const PatternList& library, juce::MemoryBlock& frame, juce::String& error)
+    {
+        const auto path = file.getFullPathName();
+
+        if (! file.existsAsFile())
+        {
+            error = "Couldn't open " + path + ": there is no such file.";
+            return false;
+        }
+
+        if (file.getSize() > kMaxStateFileBytes || ! file.loadFileAsData (frame))
+        {
+            error = "Couldn't read " + path + ".";
+            return false;
+        }
+
+        auto document = StateDocumentFormat::read (frame.getData(), (int) frame.getSize());
+
+        if (! document.has_value())
+        {
+            // Not a host frame: perhaps the document's XML on its own.
+            if (const auto xml = juce::parseXML (frame.toString()); xml != nullptr && xml->hasTagName ("KorvaniState"))
+            {
+                frame.reset();
+                juce::AudioProcessor::copyXmlToBinary (*xml, frame);
+                document = StateDocumentFormat::read (frame.getData(), (int) frame.getSize());
+            }
+        }
+
+        if (! document.has_value())
+        {
+            error = file.getFileName() + " is not a Korvani state document.";
+            return false;
+        }
+
+        if (! document->useCustomProgression && document->patternId.isNotEmpty()
+             && PatternLibrary::findPatternIndex (library, document->patternId) < 0)
+        {
+            error = file.getFileName() + " uses the pattern \"" + document->patternId + "\", which is not in the library.";
+            return false;
+        }
+
+        return true;
+    }
+
+    Outcome run (const RenderOptions& options, const std::function<bool()>& interruptRequested, bool showProgress)
+    {
+        const auto preview = options.command == RenderOptions::Command::preview;
+        const auto library = PatternLibrary::builtIn();
+        juce::String error;
+
+        // Everything is checked before the processor is built: a bad input costs nothing.
+        MelodyFile melody;
+        if (! preview && ! MelodyFile::read (options.melodyFile, melody, error))
+            return failure (failed, error);
+
+        if (! preview && melody.noteCount == 0)
+            return failure (failed, "There are no notes in " + options.melodyFile.getFileName() + ".");
+
+        juce::MemoryBlock state;
+        if (options.stateFile != juce::File() && ! readStateFile (options.stateFile, *library, state, error))
+            return failure (failed, error);
+
+        PatternListing::Favorites favorites;
+        if (! PatternListing::readFavorites (options, favorites, error))
+            return failure (failed, error);
+
+        auto patternIndex = -1;
+        if (! PatternListing::choosePattern (options, *library, favorites, patternIndex, error))
+            return failure (badCommandLine, error);
+
+        if (! checkOutputFile (options.outputFile, error) || ! checkOutputFile (options.wavFile, error))
+            return failure (failed, error);
+
+        KorvaniMidiFxProcessor processor (library, offlineProcessorOptions());
+
+        if (! state.isEmpty())
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        applyOptions (processor, options, patternIndex);
+
+        const auto progression = processor.getCurrentProgressionSnapshot();
+        if (preview && progression.segments.empty())
+            return failure (failed, "The progression has no chords to preview.");
+
+        OfflineHost::Settings settings;
+        settings.sampleRate = options.sampleRate;
+        settings.blockSize = options.blockSize;
+        settings.tempo = options.tempo.value_or (melody.firstTempo >= CommandLine::kMinTempo
+                                                     && melody.firstTempo <= CommandLine::kMaxTempo
+                                                 ? melody.firstTempo : kDefaultTempo);
+        settings.timeSignatureNumerator = melody.timeSignatureNumerator;
+        settings.timeSignatureDenominator = melody.timeSignatureDenominator;
+        settings.tailSeconds = processor.getTailLengthSeconds();
+        settings.startPreview = preview;
+
+        const auto previewBars = options.previewBars.value_or (
+            juce::jmax (1, (int) std::ceil (progression.totalBeats / kBeatsPerBar - 1.0e-9)));
+        const auto playBeats = preview ? (double) previewBars * kBeatsPerBar : melody.endBeat;
+
+        if (const auto hours = playBeats / settings.tempo / 60.0; hours > kMaxRenderHours)
+            return failure (failed, (preview ? juce::String ("The preview") : options.melodyFile.getFileName())
+                                        + " would play for " + juce::String (hours, 1) + " hours; renders are limited to "
+                                        + juce::String (kMaxRenderHours, 0) + " hours.");
+
+        std::vector<OfflineHost::InputEvent> input;
+        input.reserve (melody.events.size());
+        for (const auto& event : melody.events)
+            input.push_back ({ event.beat, event.message });
+
+        // The WAV is written while it renders; both files appear only once complete.
+        std::unique_ptr<PendingOutputFile> wavFile, midiFile;
+        std::unique_ptr<WavFileWriter> wavWriter;
+
+        if (options.wavFile != juce::File())
+        {
+            wavFile = std::make_unique<PendingOutputFile> (options.wavFile);
+            wavWriter = std::make_unique<WavFileWriter> (*wavFile, settings.sampleRate, 2);
+
+            if (! wavWriter->isOpen())
+                return failure (failed, wavWriter->getError());
+        }
+
+        OfflineHost host (processor, settings);
+        ProgressBar progressBar (preview ? juce::String ("preview") : options.melodyFile.getFileName(), showProgress);
+
+        const auto result = host.render (
+            input, playBeats,
+            wavWriter != nullptr ? OfflineHost::AudioSink ([&wavWriter] (const juce::AudioBuffer<float>& audio, int numSamples)
+                                                           { return wavWriter->write (audio, numSamples); })
+                                 : OfflineHost::AudioSink(),
+            [&progressBar, &interruptRequested] (double fraction)
+            {
+                progressBar.update (fraction);
+                return ! (interruptRequested && interruptRequested());
+            });
+
+        progressBar.finish();
+
+        if (! result.completed)
+        {
+            if (wavWriter != nullptr && wavWriter->getError().isNotEmpty())
+                return failure (failed, wavWriter->getError());
+
+            return failure (interrupted, "interrupted; nothing was written");
+        }
+
+        if (wavWriter != nullptr && ! wavWriter->finish())
+            return failure (failed, wavWriter->getError());
+
+        auto notesOut = 0;
+        std::vector<RenderedMidiFile::Event> midiEvents;
+        midiEvents.reserve (result.events.size());
+
+        for (const auto& event : result.events)
+        {
+            midiEvents.push_back ({ host.beatAtSample (event.sample), event.message });
+            if (event.message.isNoteOn (false))
+                ++notesOut;
+        }
+
+        if (options.outputFile != juce::File())
+        {
+            midiFile = std::make_unique<PendingOutputFile> (options.outputFile);
+            const auto bytes = RenderedMidiFile::toBytes (midiEvents, settings.tempo, settings.timeSignatureNumerator,
+                                                          settings.timeSignatureDenominator);
+
+            if (! RenderedMidiFile::write (*midiFile, bytes, error))
+                return failure (failed, error);
+        }
+
+        for (auto* file : { midiFile.get(), wavFile.get() })
+            if (file != nullptr && ! file->commit (error))
+                return failure (failed, error);
+
+        Outcome outcome;
+        const auto bars = host.beatAtSample (result.stopSample) / kBeatsPerBar;
+        const auto what = noteCountText (notesOut) + " over " + trimmedNumber (bars) + (bars == 1.0 ? " bar" : " bars")
+                        + " at " + trimmedNumber (settings.tempo) + " bpm";
+
+        if (midiFile != nullptr)
+            outcome.report.add ("Wrote " + options.outputFile.getFullPathName() + " (" + what + ")");
+
+        if (wavFile != nullptr)
+            outcome.report.add ("Wrote " + options.wavFile.getFullPathName() + " ("
+                                + durationText ((double) result.samplesRendered / settings.sampleRate) + ", "
+                                + juce::String (juce::roundToInt (settings.sampleRate)) + " Hz, 24-bit stereo"
+                                + (midiFile == nullptr ? ", " + what : juce::String()) + ")");
+
+        return outcome;
+    }
+}
