@@ -34,45 +34,38 @@ namespace
         }
     }
 
+    /** Times making an object; destroying it is left out of the measurement. */
+    template <typename Make>
+    void timeCreationOnly (benchmark::State& state, Make&& make)
+    {
+        for (auto _ : state)
+        {
+            auto object = make();
+            benchmark::DoNotOptimize (object.get());
+            state.PauseTiming();
+            object.reset();
+            state.ResumeTiming();
+        }
+    }
+
     /** No instance is alive, so every construction decodes the recordings again. */
     void BM_ConstructFirstInstance (benchmark::State& state)
     {
         PatternLibrary::builtIn(); // parsed once per process, as in a host that already loaded the plug-in
-        for (auto _ : state)
-        {
-            auto processor = BenchmarkSupport::makeProcessor();
-            benchmark::DoNotOptimize (processor.get());
-            state.PauseTiming();
-            processor.reset();
-            state.ResumeTiming();
-        }
+        timeCreationOnly (state, [] { return BenchmarkSupport::makeProcessor(); });
     }
 
     /** The decoding alone. */
     void BM_DecodePianoRecordings (benchmark::State& state)
     {
-        for (auto _ : state)
-        {
-            auto recordings = PianoRecordings::shared();
-            benchmark::DoNotOptimize (recordings.get());
-            state.PauseTiming();
-            recordings.reset();
-            state.ResumeTiming();
-        }
+        timeCreationOnly (state, [] { return PianoRecordings::shared(); });
     }
 
     /** Another instance is alive: construction shares the decoded recordings. */
     void BM_ConstructFurtherInstance (benchmark::State& state)
     {
         const auto first = BenchmarkSupport::makeProcessor();
-        for (auto _ : state)
-        {
-            auto processor = BenchmarkSupport::makeProcessor();
-            benchmark::DoNotOptimize (processor.get());
-            state.PauseTiming();
-            processor.reset();
-            state.ResumeTiming();
-        }
+        timeCreationOnly (state, [] { return BenchmarkSupport::makeProcessor(); });
     }
 
     /** Resident memory of the first instance and of each of 20 further ones. */
