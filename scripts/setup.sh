@@ -5,12 +5,19 @@
 #   test      ... then run the whole test suite (fast and slow tests)
 #   run       ... then start the Standalone app (needs an X display)
 #   install   ... then copy the VST3 and LV2 bundles into ~/.vst3 and ~/.lv2
+#   sanitize  instead of the normal build: build the library and the tests with the
+#             address and undefined-behaviour sanitizers into build-asan (no plug-in
+#             formats) and run the whole test suite there; any report fails the run
+#   sanitize-thread  the same with the thread sanitizer into build-tsan, running the
+#             tests that run threads against each other (not part of CI)
 # Safe to run again: it installs only missing packages and rebuilds only what changed.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${KORVANI_BUILD_DIR:-$ROOT/build}"
 BUILD_TYPE="${KORVANI_BUILD_TYPE:-Release}"
+SANITIZE_BUILD_DIR="${KORVANI_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
+THREAD_SANITIZE_BUILD_DIR="${KORVANI_THREAD_SANITIZE_BUILD_DIR:-$ROOT/build-tsan}"
 ACTION="${1:-build}"
 
 PACKAGES=(
@@ -42,16 +49,65 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build DIR BUILD_TYPE [CMAKE_ARGS...]
 configure_and_build() {
+    local dir="$1" type="$2"
+    shift 2
     # JUCE's core uses __DATE__; without this sloppiness ccache never hits.
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${KORVANI_CMAKE_ARGS:-}
-    cmake --build "$BUILD_DIR" --parallel "${KORVANI_JOBS:-2}"
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" ${KORVANI_CMAKE_ARGS:-}
+    cmake --build "$dir" --parallel "${KORVANI_JOBS:-2}"
+}
+
+# run_tests DIR [CTEST_ARGS...]
+run_tests() {
+    local dir="$1"
+    shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "${KORVANI_JOBS:-2}" --timeout 900 "$@"
+}
+
+sanitize() {
+    # Optimised with debug information: reports name files and lines, and the
+    # suite runs at a usable speed. No benchmarks and no plug-in wrappers.
+    # With debug information ccache keys on the build directory unless told
+    # otherwise, and a fresh clone would never hit.
+    export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+    configure_and_build "$SANITIZE_BUILD_DIR" RelWithDebInfo \
+        -DKORVANI_SANITIZE=ON -DKORVANI_BUILD_PLUGIN_FORMATS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+
+    # Every report fails the test that caused it. Leaks are checked at exit;
+    # the suppressions cover only what the framework keeps on purpose.
+    # Options already set in the environment come last and win.
+    local suppressions="$ROOT/scripts/sanitizers"
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions='$suppressions/lsan.supp':print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions='$suppressions/ubsan.supp'${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+    run_tests "$SANITIZE_BUILD_DIR"
+}
+
+sanitize_thread() {
+    export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+    configure_and_build "$THREAD_SANITIZE_BUILD_DIR" RelWithDebInfo \
+        -DKORVANI_SANITIZE_THREAD=ON -DKORVANI_BUILD_PLUGIN_FORMATS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+    run_tests "$THREAD_SANITIZE_BUILD_DIR" -R 'Threads|RealtimeStress|UpdateCheck|AudioThreadAllocations'
 }
 
 install_missing_packages
-configure_and_build
+
+case "$ACTION" in
+    sanitize)
+        sanitize
+        exit 0
+        ;;
+    sanitize-thread)
+        sanitize_thread
+        exit 0
+        ;;
+esac
+
+configure_and_build "$BUILD_DIR" "$BUILD_TYPE"
 
 ARTEFACTS="$BUILD_DIR/Korvani_artefacts/$BUILD_TYPE"
 
@@ -59,7 +115,7 @@ case "$ACTION" in
     build)
         ;;
     test)
-        ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${KORVANI_JOBS:-2}" --timeout 900
+        run_tests "$BUILD_DIR"
         ;;
     run)
         if [ -z "${DISPLAY:-}" ]; then
@@ -77,7 +133,7 @@ case "$ACTION" in
         echo "Installed Korvani.vst3 into $HOME/.vst3 and Korvani.lv2 into $HOME/.lv2"
         ;;
     *)
-        echo "usage: $0 [build|test|run|install]" >&2
+        echo "usage: $0 [build|test|run|install|sanitize|sanitize-thread]" >&2
         exit 2
         ;;
 esac

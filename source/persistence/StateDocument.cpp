@@ -1,5 +1,7 @@
 #include "persistence/StateDocument.h"
 
+#include "persistence/XmlNesting.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <limits>
@@ -21,55 +23,6 @@ namespace
     juce::String joinInts (const std::vector<int>& values)
     {
         return joinList<int> (values, [] (int v) { return juce::String (v); });
-    }
-
-    /** Depth of element nesting, scanning tags with quoted attribute values
-        skipped; comments and declarations count as tags, which only makes the
-        estimate larger. Stops early once the limit is passed. */
-    bool isNestedTooDeeply (const juce::String& text)
-    {
-        int depth = 0;
-        auto p = text.getCharPointer();
-        while (! p.isEmpty())
-        {
-            if (*p != '<')
-            {
-                ++p;
-                continue;
-            }
-
-            ++p;
-            const auto first = *p;
-            juce::juce_wchar quote = 0, previous = 0;
-            while (! p.isEmpty())
-            {
-                const auto c = *p;
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-                previous = c;
-                ++p;
-            }
-
-            if (first == '/')
-                --depth;
-            else if (first != '?' && first != '!' && previous != '/')
-                ++depth;
-
-            if (depth > kMaxNestingDepth)
-                return true;
-        }
-        return false;
     }
 
     bool readBool (const juce::XmlElement& element, const char* name, bool defaultValue)
@@ -253,7 +206,7 @@ namespace StateDocumentFormat
             return std::nullopt;
 
         const auto xmlText = juce::String::fromUTF8 (text, length);
-        if (isNestedTooDeeply (xmlText))
+        if (XmlNesting::isNestedDeeperThan (xmlText, kMaxNestingDepth))
             return std::nullopt;
 
         const auto xml = juce::parseXML (xmlText);

@@ -4,7 +4,10 @@ namespace
 {
     constexpr double kLookAheadBeats = 0.02; // a note played just before a chord change takes the new chord
     constexpr size_t kScratchCapacity = 128;
-    constexpr int kOutputMidiCapacityBytes = 8192;
+    // Room for every note-off a host stop can send (16 channels of 128 notes),
+    // the preview's and the audition's busiest block, and the events passed
+    // through, at 9 bytes an event: a block's output never has to grow it.
+    constexpr int kOutputMidiCapacityBytes = 32768;
 
     bool isNoteOnOrOff (const juce::MidiMessageMetadata& event, bool& isOn) noexcept
     {
@@ -196,6 +199,11 @@ void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     piano.render (buffer, outputMidi, internalSound.load (std::memory_order_relaxed));
 
     midi.swapWith (outputMidi);
+
+    // The host's buffer becomes the next block's output: give it the room the
+    // output needs. Hosts keep their buffer from block to block, so after the
+    // first block both buffers have it and this does nothing.
+    outputMidi.ensureSize (kOutputMidiCapacityBytes);
 }
 
 void KorvaniMidiFxProcessor::flushOnHostStop (const HostTransport& transport)

@@ -1,5 +1,6 @@
 #include "userfiles/SavedChordSets.h"
 
+#include "persistence/XmlNesting.h"
 #include "userfiles/AtomicFileWrite.h"
 #include "userfiles/SavedChordSetFormat.h"
 
@@ -7,6 +8,8 @@
 
 namespace
 {
+    constexpr int kMaxNestingDepth = 16; // the files we write are two levels deep
+
     juce::String withoutControlCharacters (const juce::String& text)
     {
         juce::String result;
@@ -103,7 +106,7 @@ std::optional<CustomChordSet> SavedChordSets::load (const juce::File& file)
         return std::nullopt;
 
     const auto text = in.readEntireStreamAsString();
-    if (hasDocumentTypeDeclaration (text))
+    if (hasDocumentTypeDeclaration (text) || XmlNesting::isNestedDeeperThan (text, kMaxNestingDepth))
         return std::nullopt;
 
     // Parsed from text, so nothing outside the file is ever read.

@@ -3,6 +3,7 @@
 #include "processor/piano/PianoRecordings.h"
 #include "processor/piano/PianoSampler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,6 +11,8 @@ namespace
     constexpr double kAttackSeconds = 0.002;
     constexpr double kReleaseSeconds = 1.0;
     constexpr double kRateBeforePrepare = 44100.0; // what the processor assumes until the host says otherwise
+    constexpr int kShortEventsCapacityBytes = 32768; // as much as the processor's output holds
+    constexpr int kLongestInlineMessage = (int) sizeof (void*); // longer juce::MidiMessages live on the heap
 }
 
 void loadSalamanderPiano (juce::Synthesiser& synth)
@@ -33,6 +36,7 @@ BuiltInPiano::BuiltInPiano()
 {
     loadSalamanderPiano (pianoSynth);
     pianoSynth.setCurrentPlaybackSampleRate (kRateBeforePrepare);
+    shortEvents.ensureSize (kShortEventsCapacityBytes);
 }
 
 void BuiltInPiano::prepareToPlay (double sampleRate)
@@ -46,8 +50,22 @@ void BuiltInPiano::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuf
         return;
 
     // The synthesiser takes its own lock while it renders.
-    pianoSynth.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+    pianoSynth.renderNextBlock (buffer, eventsForSynth (midi), 0, buffer.getNumSamples());
     softClip (buffer);
+}
+
+const juce::MidiBuffer& BuiltInPiano::eventsForSynth (const juce::MidiBuffer& midi)
+{
+    const auto isLong = [] (const juce::MidiMessageMetadata& event) { return event.numBytes > kLongestInlineMessage; };
+    if (std::none_of (midi.begin(), midi.end(), isLong))
+        return midi;
+
+    // The synthesiser does nothing with system exclusive messages anyway.
+    shortEvents.clear();
+    for (const auto event : midi)
+        if (! isLong (event))
+            shortEvents.addEvent (event.data, event.numBytes, event.samplePosition);
+    return shortEvents;
 }
 
 void BuiltInPiano::softClip (juce::AudioBuffer<float>& buffer) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/piano/PianoSampler.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** Fills a synthesiser with the sampled grand piano: 16 voices and one sound
@@ -29,7 +31,13 @@ public:
     static void softClip (juce::AudioBuffer<float>& buffer) noexcept;
 
 private:
-    juce::Synthesiser pianoSynth;
+    /** The block's MIDI, or when it holds messages longer than a juce::MidiMessage
+        keeps inline (system exclusive), a copy without them: the synthesiser
+        makes a MidiMessage of every event, and a long one would allocate. */
+    const juce::MidiBuffer& eventsForSynth (const juce::MidiBuffer& midi);
+
+    PianoSynthesiser pianoSynth;
+    juce::MidiBuffer shortEvents; // reserved up front; only used for blocks with long messages
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInPiano)
 };

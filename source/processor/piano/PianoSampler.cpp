@@ -1,5 +1,8 @@
 #include "processor/piano/PianoSampler.h"
 
+#include <algorithm>
+#include <array>
+
 PianoSound::PianoSound (std::shared_ptr<const PianoRecordings> recordingSet, size_t recordingIndex,
                         const juce::BigInteger& notes, double attackSeconds, double releaseSeconds)
     : recordings (std::move (recordingSet)),
@@ -96,4 +99,67 @@ void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
             break;
         }
     }
+}
+
+//==============================================================================
+juce::SynthesiserVoice* PianoSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int,
+                                                            int midiNoteNumber) const
+{
+    // The base class's choice: the oldest voice playing the same note; else the
+    // oldest released voice; else the oldest voice without a key down; else the
+    // oldest one; the lowest and the highest held notes are protected from the
+    // last three while there is another choice.
+    std::array<juce::SynthesiserVoice*, kMaxStealableVoices> candidates {};
+    size_t count = 0;
+    juce::SynthesiserVoice* low = nullptr;   // lowest sounding note that is not released
+    juce::SynthesiserVoice* top = nullptr;   // highest sounding note that is not released
+
+    for (auto* voice : voices)
+    {
+        if (count == candidates.size() || ! voice->canPlaySound (soundToPlay))
+            continue;
+
+        candidates[count++] = voice;
+
+        if (! voice->isPlayingButReleased())
+        {
+            const auto note = voice->getCurrentlyPlayingNote();
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
+        }
+    }
+
+    const auto oldestFirst = candidates.begin();
+    const auto end = candidates.begin() + (std::ptrdiff_t) count;
+    std::sort (oldestFirst, end, [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
+    {
+        return a->wasStartedBefore (*b);
+    });
+
+    // Only one note held: it is protected as the lowest.
+    if (top == low)
+        top = nullptr;
+
+    const auto unprotected = [&] (const juce::SynthesiserVoice* voice) { return voice != low && voice != top; };
+
+    for (auto it = oldestFirst; it != end; ++it)
+        if ((*it)->getCurrentlyPlayingNote() == midiNoteNumber)
+            return *it;
+
+    for (auto it = oldestFirst; it != end; ++it)
+        if (unprotected (*it) && (*it)->isPlayingButReleased())
+            return *it;
+
+    for (auto it = oldestFirst; it != end; ++it)
+        if (unprotected (*it) && ! (*it)->isKeyDown())
+            return *it;
+
+    for (auto it = oldestFirst; it != end; ++it)
+        if (unprotected (*it))
+            return *it;
+
+    // Only protected voices are left: the highest note gives way, keeping the bass.
+    return top != nullptr ? top : low;
 }

@@ -56,3 +56,19 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoVoice)
 };
+
+/** The piano's synthesiser: juce::Synthesiser with a voice-stealing search
+    that never touches the heap. The base class keeps its list of candidate
+    voices in an array that it empties with clear(), which frees the array's
+    storage, so every stolen voice allocated it again on the audio thread.
+    This one picks the same voice from a fixed-size list. */
+class PianoSynthesiser : public juce::Synthesiser
+{
+public:
+    /** Voices beyond this many are never stolen (the piano has 16). */
+    static constexpr int kMaxStealableVoices = 64;
+
+protected:
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+};
