@@ -261,7 +261,14 @@ void KorvaniMidiFxProcessor::handleNoteOn (const juce::MidiMessageMetadata& even
     if (learn.isListening())
     {
         // While learning, notes are captured as played and sent on unsnapped.
+        // They are tracked as mapped to themselves, so a key still down when
+        // learning ends is released (and a host stop ends it) like any other.
         learn.noteOn (inputNote, (int) event.data[2], event.samplePosition);
+        if (notes.mappedNote (channel, inputNote) == -1)
+        {
+            notes.map (channel, inputNote, inputNote);
+            setOutputSounding (inputNote, true);
+        }
         outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
         return;
     }

@@ -203,3 +203,21 @@ TEST_F (LiveSnapping, PrepareAndResetForgetMappingsWithoutNoteOffs)
     EXPECT_EQ (h.processor.getBlockSizeInUse(), 256);
     EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });
 }
+
+TEST_F (LiveSnapping, AKeyHeldAcrossTheEndOfLearningIsReleased)
+{
+    ASSERT_TRUE (h.processor.toggleLearn());
+    EXPECT_EQ (h.process ({ TestEvent::on (61) }), std::vector<TestEvent> { TestEvent::on (61) }); // learned as played
+    h.processor.toggleLearn();                                   // learning ends with the key down
+
+    // struck again without a note-off, then released: nothing is left sounding
+    EXPECT_TRUE (h.process ({ TestEvent::on (61) }).empty());
+    EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });
+    EXPECT_FALSE (h.processor.isOutputNoteSounding (61));
+
+    // a learned key still down when the host stops gets its note-off there
+    h.processor.toggleLearn();
+    h.process ({ TestEvent::on (64) });
+    h.playHead.playing = false;
+    EXPECT_EQ (h.process(), std::vector<TestEvent> { TestEvent::off (64) });
+}

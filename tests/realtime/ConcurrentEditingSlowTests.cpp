@@ -180,10 +180,9 @@ TEST (RealtimeStressSlow, BlockLoopSurvivesConcurrentEditingAndLeavesNothingSoun
 
     std::thread audio ([&]
     {
-        // No key is struck again while it is down: a note that LEARN let
-        // through unsnapped is not tracked, so striking its key again after
-        // LEARN ends would sound a second note and leave the first one on.
-        RandomPlayer player (7u, 10, 3, false);
+        // Keys are now and then struck again while down, also across the end
+        // of a learn, whose notes must be released like snapped ones.
+        RandomPlayer player (7u, 10, 3, true);
         auto& random = player.generator();
         auto loopEnd = 16.0;
 
