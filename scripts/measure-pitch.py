@@ -196,8 +196,8 @@ def refine(seg, rate, coarse_hz):
     n = len(seg)
     win = [v * (0.5 - 0.5 * math.cos(2 * math.pi * i / (n - 1))) for i, v in enumerate(seg)]
     size = next_pow2(max(4 * n, 65536))
-    spec = fft(win, size)
-    mags = [abs(c) for c in spec[:size // 2]]
+    spectrum = fft(win, size)
+    mags = [abs(c) for c in spectrum[:size // 2]]
     bin_hz = rate / size
     top = max(mags[int(MIN_HZ / bin_hz):])
     best = None
