@@ -17,6 +17,12 @@ struct BuiltProgression
 
 namespace ProgressionBuilder
 {
+    /** Loop lengths the progression can be laid out over: 1, 2, 4 or 8 bars. */
+    inline bool isSupportedLoopLength (int bars) noexcept
+    {
+        return bars == 1 || bars == 2 || bars == 4 || bars == 8;
+    }
+
     inline constexpr double kTicksPerBeat = 96.0;
     inline constexpr int kDefaultChordTicks = 192;
 

@@ -60,6 +60,11 @@ KorvaniMidiFxProcessor::~KorvaniMidiFxProcessor()
     aliveToken->store (false); // first: a late update result must not reach this instance
 }
 
+const Pattern* KorvaniMidiFxProcessor::libraryPattern (int index) const noexcept
+{
+    return index >= 0 && index < (int) library->size() ? &(*library)[(size_t) index] : nullptr;
+}
+
 void KorvaniMidiFxProcessor::applyDefaultPattern()
 {
     const auto index = PatternLibrary::findDefaultPatternIndex (*library);
@@ -99,11 +104,11 @@ void KorvaniMidiFxProcessor::rebuildProgression()
         }
         else
         {
-            const auto index = selection.currentPatternIndex;
-            if (index < 0 || index >= (int) library->size())
+            const auto* pattern = libraryPattern (selection.currentPatternIndex);
+            if (pattern == nullptr)
                 return;
 
-            built = ProgressionBuilder::fromPattern ((*library)[(size_t) index], selection.keyOffset,
+            built = ProgressionBuilder::fromPattern (*pattern, selection.keyOffset,
                                                      selection.loopBars, selection.patternRotation,
                                                      chordTimingOverrides);
         }

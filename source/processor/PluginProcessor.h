@@ -297,6 +297,9 @@ public:
 private:
     //==============================================================================
     void applyDefaultPattern();
+
+    /** The library pattern at an index, or nullptr when the index names none. */
+    const Pattern* libraryPattern (int index) const noexcept;
     void editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit);
 
     // Block loop steps.

@@ -4,14 +4,6 @@
 
 #include "model/Theory.h"
 
-namespace
-{
-    bool isSupportedLoopLength (int bars)
-    {
-        return bars == 1 || bars == 2 || bars == 4 || bars == 8;
-    }
-}
-
 KorvaniMidiFxProcessor::Selection KorvaniMidiFxProcessor::getSelection() const
 {
     const juce::ScopedLock lock (customChordLock);
@@ -20,12 +12,13 @@ KorvaniMidiFxProcessor::Selection KorvaniMidiFxProcessor::getSelection() const
 
 void KorvaniMidiFxProcessor::selectPattern (int patternIndex)
 {
-    if (patternIndex < 0 || patternIndex >= (int) library->size())
+    const auto* pattern = libraryPattern (patternIndex);
+    if (pattern == nullptr)
         return;
 
     {
         const juce::ScopedLock lock (customChordLock);
-        chordTimingOverrides.erase ((*library)[(size_t) patternIndex].id);
+        chordTimingOverrides.erase (pattern->id);
         selection.currentPatternIndex = patternIndex;
         selection.patternRotation = 0;
         selection.useCustomProgression = false;
@@ -48,7 +41,7 @@ void KorvaniMidiFxProcessor::setKeyOffset (int semitones)
 
 void KorvaniMidiFxProcessor::setLoopBars (int bars)
 {
-    if (! isSupportedLoopLength (bars))
+    if (! ProgressionBuilder::isSupportedLoopLength (bars))
         return;
 
     {
@@ -68,9 +61,8 @@ void KorvaniMidiFxProcessor::setPatternRotation (int rotation)
     {
         const juce::ScopedLock lock (customChordLock);
         selection.patternRotation = rotation;
-        const auto index = selection.currentPatternIndex;
-        if (index >= 0 && index < (int) library->size())
-            chordTimingOverrides.erase ((*library)[(size_t) index].id);
+        if (const auto* pattern = libraryPattern (selection.currentPatternIndex))
+            chordTimingOverrides.erase (pattern->id);
     }
     rebuildProgression();
 }
@@ -99,7 +91,7 @@ void KorvaniMidiFxProcessor::installCustomChordSet (CustomChordSet set, int newL
     {
         const juce::ScopedLock lock (customChordLock);
         customChords = std::move (set);
-        if (isSupportedLoopLength (newLoopBars))
+        if (ProgressionBuilder::isSupportedLoopLength (newLoopBars))
             selection.loopBars = newLoopBars;
         selection.useCustomProgression = true;
     }
@@ -133,11 +125,11 @@ void KorvaniMidiFxProcessor::setChordBoundaryBeat (int boundaryIndex, double bea
 {
     {
         const juce::ScopedLock lock (customChordLock);
-        const auto index = selection.currentPatternIndex;
-        if (selection.useCustomProgression || index < 0 || index >= (int) library->size())
+        const auto* current = libraryPattern (selection.currentPatternIndex);
+        if (selection.useCustomProgression || current == nullptr)
             return;
 
-        const auto pattern = rotatePattern ((*library)[(size_t) index], selection.patternRotation);
+        const auto pattern = rotatePattern (*current, selection.patternRotation);
         const auto ticks = ProgressionBuilder::effectiveTicks (pattern, chordTimingOverrides);
         auto lengths = CustomChords::movePatternBoundary (ticks, selection.loopBars, boundaryIndex, beat);
         if (lengths.empty())
@@ -164,9 +156,8 @@ void KorvaniMidiFxProcessor::forkCurrentPatternIntoCustom()
     const auto key = getCurrentKeyScaleInfo();
 
     const juce::ScopedLock lock (customChordLock);
-    const auto index = selection.currentPatternIndex;
-    const auto overridden = index >= 0 && index < (int) library->size()
-                         && chordTimingOverrides.count ((*library)[(size_t) index].id) != 0;
+    const auto* pattern = libraryPattern (selection.currentPatternIndex);
+    const auto overridden = pattern != nullptr && chordTimingOverrides.count (pattern->id) != 0;
     CustomChords::forkFrom (customChords, progression, key, overridden);
 }
 
@@ -178,8 +169,7 @@ void KorvaniMidiFxProcessor::editCustomChordsForkingIfOff (const std::function<v
         if (wasOff)
         {
             // editing while the pattern plays starts from the pattern as it sounds
-            const auto index = selection.currentPatternIndex;
-            if (index < 0 || index >= (int) library->size())
+            if (libraryPattern (selection.currentPatternIndex) == nullptr)
                 return;
             forkCurrentPatternIntoCustom();
         }
@@ -231,10 +221,10 @@ void KorvaniMidiFxProcessor::resetCurrentPatternTiming()
 {
     {
         const juce::ScopedLock lock (customChordLock);
-        const auto index = selection.currentPatternIndex;
-        if (index < 0 || index >= (int) library->size())
+        const auto* pattern = libraryPattern (selection.currentPatternIndex);
+        if (pattern == nullptr)
             return;
-        chordTimingOverrides.erase ((*library)[(size_t) index].id);
+        chordTimingOverrides.erase (pattern->id);
     }
     rebuildProgression();
 }

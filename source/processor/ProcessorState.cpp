@@ -11,11 +11,6 @@ namespace
 {
     constexpr int kFourBarTicks = 1536;
 
-    bool isSupportedLoopLength (int bars)
-    {
-        return bars == 1 || bars == 2 || bars == 4 || bars == 8;
-    }
-
     /** A dragged timing is kept only when it still describes four bars. */
     bool isUsableTimingOverride (const std::vector<int>& ticks)
     {
@@ -35,9 +30,8 @@ void KorvaniMidiFxProcessor::getStateInformation (juce::MemoryBlock& destData)
     StateDocument document;
     {
         const juce::ScopedLock lock (customChordLock);
-        const auto index = selection.currentPatternIndex;
-        if (index >= 0 && index < (int) library->size())
-            document.patternId = (*library)[(size_t) index].id;
+        if (const auto* pattern = libraryPattern (selection.currentPatternIndex))
+            document.patternId = pattern->id;
         document.keyOffset = selection.keyOffset;
         document.loopBars = selection.loopBars;
         document.useCustomProgression = selection.useCustomProgression;
@@ -61,7 +55,7 @@ void KorvaniMidiFxProcessor::setStateInformation (const void* data, int sizeInBy
     // Values a damaged or hostile document carries are brought into range
     // here, before they reach the model.
     const auto keyOffsetFromDocument = Theory::wrapPitchClass (document->keyOffset);
-    const auto loopBarsFromDocument = isSupportedLoopLength (document->loopBars) ? document->loopBars : 4;
+    const auto loopBarsFromDocument = ProgressionBuilder::isSupportedLoopLength (document->loopBars) ? document->loopBars : 4;
 
     // The host may call this on its own thread while the editor edits: hold
     // the custom chord lock for the whole restore (the audio thread never takes it).

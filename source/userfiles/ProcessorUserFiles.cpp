@@ -12,13 +12,12 @@ void KorvaniMidiFxProcessor::readUserFavorites()
 void KorvaniMidiFxProcessor::toggleFavoriteForCurrentPattern()
 {
     const auto current = getSelection();
-    if (current.useCustomProgression || current.currentPatternIndex < 0
-        || current.currentPatternIndex >= (int) library->size())
+    const auto* pattern = libraryPattern (current.currentPatternIndex);
+    if (current.useCustomProgression || pattern == nullptr)
         return;
 
     // Reread, change, write: another instance may have starred something since.
-    userFavoriteIds = FavoritesFile::toggle (userFiles.getFavoritesFile(), userFavoriteIds,
-                                             (*library)[(size_t) current.currentPatternIndex].id);
+    userFavoriteIds = FavoritesFile::toggle (userFiles.getFavoritesFile(), userFavoriteIds, pattern->id);
 }
 
 juce::File KorvaniMidiFxProcessor::getUserChordsDirectory() const
