@@ -268,11 +268,20 @@ void KorvaniMidiFxProcessor::handleNoteOn (const juce::MidiMessageMetadata& even
         // While learning, notes are captured as played and sent on unsnapped.
         // They are tracked as mapped to themselves, so a key still down when
         // learning ends is released (and a host stop ends it) like any other.
+        // A key held since before learning began keeps sounding the note it
+        // was snapped to: sending it unsnapped now would start a note that its
+        // note-off (which releases the mapped note) never ends.
         learn.noteOn (inputNote, (int) event.data[2], event.samplePosition);
-        if (notes.mappedNote (channel, inputNote) == -1)
+        const auto mapped = notes.mappedNote (channel, inputNote);
+        if (mapped == -1)
         {
             notes.map (channel, inputNote, inputNote);
             setOutputSounding (inputNote, true);
+        }
+        else if (mapped != inputNote)
+        {
+            notes.setInputHeld (channel, inputNote, true);
+            return;
         }
         outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
         return;

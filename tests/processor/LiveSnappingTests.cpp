@@ -221,3 +221,16 @@ TEST_F (LiveSnapping, AKeyHeldAcrossTheEndOfLearningIsReleased)
     h.playHead.playing = false;
     EXPECT_EQ (h.process(), std::vector<TestEvent> { TestEvent::off (64) });
 }
+
+TEST_F (LiveSnapping, AKeyHeldIntoLearningAndStruckAgainReleasesWhatItSounds)
+{
+    // 61 snaps to 60 on the default chord; the key stays down as learning starts
+    EXPECT_EQ (noteOnsIn (h.process ({ TestEvent::on (61) })), std::vector<int> { 60 });
+    ASSERT_TRUE (h.processor.toggleLearn());
+
+    // struck again while learning: the note it already sounds goes on, nothing new starts
+    EXPECT_TRUE (h.process ({ TestEvent::on (61) }).empty());
+    EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (60) });
+    EXPECT_FALSE (h.processor.isOutputNoteSounding (60));
+    EXPECT_FALSE (h.processor.isOutputNoteSounding (61));
+}
