@@ -1,0 +1,41 @@
+// The stress run's edits and transport moves, but taken in turns with the
+// blocks on one thread: the same seed always gives the same session, so a
+// note left hanging by some order of events shows up on every run, not once
+// in a while.
+#include "realtime/RandomSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace RandomSession;
+
+TEST (InterleavedEditingSlow, RandomSessionsLeaveNothingSounding)
+{
+    for (unsigned seed = 1; seed <= 24; ++seed)
+    {
+        RealtimeHost host (PatternLibrary::builtIn());
+        auto& p = host.processor;
+        p.setTakeFileFolder (host.documents.getFile());
+
+        RandomPlayer player (seed, 10, 3, true);
+        std::mt19937 editing (seed * 7919u);
+        auto& random = player.generator();
+        auto loopEnd = 16.0;
+        juce::MemoryBlock savedState;
+        p.getStateInformation (savedState);
+        AudioReport report;
+
+        for (int step = 0; step < 1500; ++step)
+        {
+            if (editing() % 3 == 0)
+                editAtRandom (p, editing, savedState);
+            moveTransport (host.playHead, random, loopEnd);
+            const auto numSamples = randomInt (random, 1, 256);
+            host.runBlock (player.nextBlock (numSamples, 6), numSamples);
+            checkBlock (host, report);
+        }
+
+        endSession (host, player, report);
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        expectCleanEnd (report, p);
+    }
+}
