@@ -8,9 +8,20 @@
 
 using namespace RandomSession;
 
+namespace
+{
+    /** 24 sessions; KORVANI_RANDOM_SESSIONS=N runs N for a longer hunt. */
+    unsigned sessionCount()
+    {
+        const auto requested = juce::SystemStats::getEnvironmentVariable ("KORVANI_RANDOM_SESSIONS", "24").getIntValue();
+        return (unsigned) juce::jlimit (1, 100000, requested);
+    }
+}
+
 TEST (InterleavedEditingSlow, RandomSessionsLeaveNothingSounding)
 {
-    for (unsigned seed = 1; seed <= 24; ++seed)
+    const auto sessions = sessionCount();
+    for (unsigned seed = 1; seed <= sessions; ++seed)
     {
         RealtimeHost host (PatternLibrary::builtIn());
         auto& p = host.processor;
