@@ -1,4 +1,5 @@
 #include "update/UpdateCheck.h"
+#include "update/UpdateCheckThreads.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,8 +11,6 @@ namespace
     constexpr int kMaxRedirects = 5;
     constexpr int kWatchdogPollMs = 20;
     constexpr int kReadChunkBytes = 4096;
-
-    std::atomic<int> checksRunning { 0 };
 
     /** Cancels a request from a second thread when its time is up or its
         owner asks it to stop; cancelling is the only way to interrupt a
@@ -121,10 +120,11 @@ bool UpdateCheck::launch (const juce::String& url,
     if (url.isEmpty() || aliveToken == nullptr)
         return false;
 
-    ++checksRunning;
-    const auto started = juce::Thread::launch ([url, aliveToken, applyResult = std::move (applyResult), limits]
+    return UpdateCheckThreads::start ([url, aliveToken, applyResult = std::move (applyResult), limits]
+                                      (const UpdateCheckThreads::StopRequested& stopAllRequested)
     {
-        const auto result = fetch (url, limits, [aliveToken] { return ! aliveToken->load(); });
+        const auto result = fetch (url, limits, [&aliveToken, &stopAllRequested]
+                                   { return ! aliveToken->load() || stopAllRequested(); });
 
         // The posted step keeps its own copy of the token, so it can tell
         // whether the owner still exists when it finally runs.
@@ -133,15 +133,10 @@ bool UpdateCheck::launch (const juce::String& url,
             if (aliveToken->load())
                 applyResult (result);
         });
-        --checksRunning;
     });
-
-    if (! started)
-        --checksRunning;
-    return started;
 }
 
 int UpdateCheck::getNumChecksRunning() noexcept
 {
-    return checksRunning.load();
+    return UpdateCheckThreads::getNumRunning();
 }
