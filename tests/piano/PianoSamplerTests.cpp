@@ -133,9 +133,19 @@ TEST (PianoSampler, KeepsEachWholeRecordingWithTheSamplersEnvelope)
         ASSERT_NE (reader, nullptr) << recording.stem;
 
         EXPECT_EQ (recording.length, (int) reader->lengthInSamples) << recording.stem;
-        EXPECT_EQ (recording.data.getNumSamples(), recording.length + 4) << recording.stem;
-        EXPECT_EQ (recording.data.getSample (0, recording.length + 3), 0.0f) << recording.stem;
-        EXPECT_GT (recording.data.getMagnitude (0, recording.length), 0.01f) << recording.stem;
+        ASSERT_EQ (recording.getNumChannels(), juce::jmin (2, (int) reader->numChannels)) << recording.stem;
+        EXPECT_EQ (recording.channels[0].size(), (size_t) recording.length + 4) << recording.stem;
+        EXPECT_EQ (recording.sample (0, recording.length + 3), 0.0f) << recording.stem;
+
+        // Kept as 16-bit integers, the samples are exactly what the decoder gives as floats.
+        juce::AudioBuffer<float> decoded (recording.getNumChannels(), recording.length);
+        reader->read (&decoded, 0, recording.length, 0, true, true);
+        auto differences = 0;
+        for (int ch = 0; ch < recording.getNumChannels(); ++ch)
+            for (int s = 0; s < recording.length; ++s)
+                differences += decoded.getSample (ch, s) != recording.sample (ch, s) ? 1 : 0;
+        EXPECT_EQ (differences, 0) << recording.stem;
+        EXPECT_GT (decoded.getMagnitude (0, 0, recording.length), 0.01f) << recording.stem;
 
         const auto& envelope = sound->getEnvelope();
         EXPECT_FLOAT_EQ (envelope.attack, 0.002f);

@@ -17,6 +17,30 @@ namespace
     constexpr double kLengthMarginSeconds = 0.5; // the whole recording is kept
     constexpr unsigned kMaxDecodeThreads = 4;
 
+    /** Reads the first length samples of up to two channels as 16-bit
+        integers, with kPaddingSamples zeros after them. The reader gives
+        integers left-aligned in 32 bits; a deeper recording keeps its top
+        16 bits. */
+    void readAs16Bit (juce::AudioFormatReader& reader, int numChannels, int length,
+                      std::vector<std::vector<int16_t>>& channels)
+    {
+        constexpr int kChunk = 16384;
+        std::vector<std::vector<int>> chunk ((size_t) numChannels, std::vector<int> (kChunk));
+        std::vector<int*> chunkPointers;
+        for (auto& c : chunk)
+            chunkPointers.push_back (c.data());
+
+        channels.assign ((size_t) numChannels, std::vector<int16_t> ((size_t) (length + kPaddingSamples), 0));
+        for (int start = 0; start < length; start += kChunk)
+        {
+            const auto count = juce::jmin (kChunk, length - start);
+            reader.read (chunkPointers.data(), numChannels, start, count, true);
+            for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+                for (int i = 0; i < count; ++i)
+                    channels[ch][(size_t) (start + i)] = (int16_t) (chunk[ch][(size_t) i] >> 16);
+        }
+    }
+
     std::optional<PianoRecording> decodeRecording (juce::FlacAudioFormat& format, const PianoRecordings::Root& root,
                                                    PianoRecordings::ResourceLookup lookup)
     {
@@ -43,8 +67,7 @@ namespace
         recording.rootNote = root.note;
         recording.sourceSampleRate = rate;
         recording.length = juce::jmin ((int) reader->lengthInSamples, (int) (maxLengthSeconds * rate));
-        recording.data.setSize (juce::jmin (2, (int) reader->numChannels), recording.length + kPaddingSamples);
-        reader->read (&recording.data, 0, recording.length + kPaddingSamples, 0, true, true);
+        readAs16Bit (*reader, juce::jmin (2, (int) reader->numChannels), recording.length, recording.channels);
         return recording;
     }
 }

@@ -3,23 +3,37 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-/** One recorded piano note, decoded once and never changed afterwards. */
+/** One recorded piano note, decoded once and never changed afterwards.
+
+    The recordings are 16-bit, so they are kept as 16-bit integers: half the
+    memory of floats, and sample() gives exactly the float a decoder would. */
 struct PianoRecording
 {
     juce::String stem;               // resource name without "_flac", e.g. "Ds4"
     int rootNote = 0;                // the MIDI note it was recorded at
     double sourceSampleRate = 0.0;
-    int length = 0;                  // playable samples; data holds 4 more (zeros past the end)
-    juce::AudioBuffer<float> data;   // one or two channels
+    int length = 0;                  // playable samples; each channel holds 4 more (zeros past the end)
+    std::vector<std::vector<int16_t>> channels; // one or two
+
+    static constexpr float kSampleScale = 1.0f / 32768.0f;
+
+    int getNumChannels() const noexcept { return (int) channels.size(); }
+
+    /** Sample i of a channel, -1.0 to just below 1.0. */
+    float sample (int channel, int i) const noexcept
+    {
+        return (float) channels[(size_t) channel][(size_t) i] * kSampleScale;
+    }
 };
 
 /** The 30 compiled-in piano recordings, decoded.
 
     Decoding every recording takes a noticeable part of a second and about
-    100 MB, so the decoded set is shared by every instance in the process:
+    50 MB, so the decoded set is shared by every instance in the process:
     shared() decodes on the first call and hands out the same immutable set
     while any instance holds it; it is released with the last holder. */
 class PianoRecordings

@@ -62,8 +62,9 @@ void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         return;
 
     const auto& recording = sound->getRecording();
-    const auto* inL = recording.data.getReadPointer (0);
-    const auto* inR = recording.data.getNumChannels() > 1 ? recording.data.getReadPointer (1) : nullptr;
+    const auto* inL = recording.channels[0].data();
+    const auto* inR = recording.getNumChannels() > 1 ? recording.channels[1].data() : nullptr;
+    constexpr auto scale = PianoRecording::kSampleScale;
 
     auto* outL = outputBuffer.getWritePointer (0, startSample);
     auto* outR = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
@@ -74,8 +75,8 @@ void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         const auto alpha = (float) (sourceSamplePosition - pos);
         const auto invAlpha = 1.0f - alpha;
 
-        auto l = inL[pos] * invAlpha + inL[pos + 1] * alpha;
-        auto r = inR != nullptr ? inR[pos] * invAlpha + inR[pos + 1] * alpha : l;
+        auto l = (float) inL[pos] * scale * invAlpha + (float) inL[pos + 1] * scale * alpha;
+        auto r = inR != nullptr ? (float) inR[pos] * scale * invAlpha + (float) inR[pos + 1] * scale * alpha : l;
 
         const auto envelopeValue = adsr.getNextSample();
         l *= leftGain * envelopeValue;
