@@ -53,7 +53,8 @@ namespace
 
 TEST (PreviewLifecycle, ANewInstanceStartsThePreviewAndPrepareToPlayStopsIt)
 {
-    KorvaniMidiFxProcessor processor (TestLibrary::popLoopLibrary());
+    const TemporaryFolder documents;
+    KorvaniMidiFxProcessor processor (TestLibrary::popLoopLibrary(), testProcessorOptions (documents.getFile()));
     EXPECT_TRUE (processor.previewActive.load());
 
     processor.prepareToPlay (48000.0, 512);
