@@ -1,0 +1,113 @@
+// The built VST3 and LV2 plug-ins, loaded by path the way a DAW loads them:
+// they describe themselves as an instrument with MIDI in and out and a stereo
+// output, snap what is played to the chord under the host's playhead, sound
+// through the built-in piano, and take their saved state back. (Damaged state
+// is the unit tests' business: here the host's own wrapper would refuse it.)
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    enum class Format { vst3, lv2 };
+
+    std::string formatName (const testing::TestParamInfo<Format>& info)
+    {
+        return info.param == Format::vst3 ? "VST3" : "LV2";
+    }
+
+    class HostedPluginTest : public testing::TestWithParam<Format>
+    {
+    protected:
+        void SetUp() override
+        {
+            if (GetParam() == Format::vst3)
+            {
+                format = std::make_unique<juce::VST3PluginFormat>();
+                // The binary sits in Korvani.vst3/Contents/<architecture>/.
+                const auto bundle = juce::File (KORVANI_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+                format->findAllTypesForFile (descriptions, bundle.getFullPathName());
+            }
+            else
+            {
+                format = std::make_unique<juce::LV2PluginFormat>();
+                format->searchPathsForPlugins (juce::FileSearchPath (juce::File (KORVANI_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+                format->findAllTypesForFile (descriptions, KORVANI_LV2_URI);
+            }
+            ASSERT_EQ (descriptions.size(), 1);
+        }
+
+        std::unique_ptr<HostedPlugin> load()
+        {
+            juce::String error;
+            auto instance = format->createInstanceFromDescription (*descriptions[0], HostedPlugin::kSampleRate,
+                                                                   HostedPlugin::kBlockSize, error);
+            EXPECT_TRUE (error.isEmpty()) << error;
+            return std::make_unique<HostedPlugin> (std::move (instance));
+        }
+
+        juce::ScopedJuceInitialiser_GUI framework;
+        std::unique_ptr<juce::AudioPluginFormat> format;
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+    };
+
+    juce::MidiMessage on (int note, int channel = 1) { return juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100); }
+    juce::MidiMessage off (int note, int channel = 1) { return juce::MidiMessage::noteOff (channel, note); }
+}
+
+TEST_P (HostedPluginTest, DescribesItselfAsAnInstrumentWithMidiInAndOut)
+{
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.name, "Korvani");
+    EXPECT_EQ (description.manufacturerName, "Korvani");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 0);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    auto hosted = load();
+    ASSERT_TRUE (hosted->isLoaded());
+    EXPECT_TRUE (hosted->plugin().acceptsMidi());
+    EXPECT_TRUE (hosted->plugin().producesMidi());
+    EXPECT_EQ (hosted->plugin().getTotalNumOutputChannels(), 2);
+}
+
+TEST_P (HostedPluginTest, SnapsPlayedNotesToTheChordUnderThePlayheadAndSoundsThem)
+{
+    auto hosted = load();
+    ASSERT_TRUE (hosted->isLoaded());
+
+    // A new instance plays 167A in C natural minor over two bars: C minor first.
+    // C sharp snaps down to C, on the channel it was played on.
+    EXPECT_EQ (hosted->play ({ on (61, 3) }), (std::vector<SentEvent> { { true, 60, 3 } }));
+    for (int i = 0; i < 20; ++i)
+        hosted->play();
+    EXPECT_EQ (hosted->play ({ off (61, 3) }), (std::vector<SentEvent> { { false, 60, 3 } }));
+    EXPECT_GT (hosted->getPeak(), 0.01f); // the built-in piano played it
+    EXPECT_LE (hosted->getPeak(), 1.0f);
+
+    // A note held when the host stops is released there.
+    hosted->play ({ on (64) });
+    hosted->transport.playing = false;
+    EXPECT_EQ (hosted->play(), (std::vector<SentEvent> { { false, 63, 1 } })); // E flat of C minor
+}
+
+TEST_P (HostedPluginTest, TakesItsSavedStateBack)
+{
+    auto first = load();
+    ASSERT_TRUE (first->isLoaded());
+    juce::MemoryBlock saved;
+    first->plugin().getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 8u);
+
+    auto second = load();
+    ASSERT_TRUE (second->isLoaded());
+    second->plugin().setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MemoryBlock again;
+    second->plugin().getStateInformation (again);
+    EXPECT_EQ (again, saved);
+
+    // The restored instance plays as the first one did.
+    EXPECT_EQ (second->play ({ on (61) }), (std::vector<SentEvent> { { true, 60, 1 } }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, testing::Values (Format::vst3, Format::lv2), formatName);
