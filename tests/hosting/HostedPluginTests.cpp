@@ -76,7 +76,7 @@ TEST_P (HostedPluginTest, SnapsPlayedNotesToTheChordUnderThePlayheadAndSoundsThe
     auto hosted = load();
     ASSERT_TRUE (hosted->isLoaded());
 
-    // A new instance plays 167A in C natural minor over two bars: C minor first.
+    // A new instance plays 167A in C natural minor over two bars, Cm7 first:
     // C sharp snaps down to C, on the channel it was played on.
     EXPECT_EQ (hosted->play ({ on (61, 3) }), (std::vector<SentEvent> { { true, 60, 3 } }));
     for (int i = 0; i < 20; ++i)
@@ -85,10 +85,20 @@ TEST_P (HostedPluginTest, SnapsPlayedNotesToTheChordUnderThePlayheadAndSoundsThe
     EXPECT_GT (hosted->getPeak(), 0.01f); // the built-in piano played it
     EXPECT_LE (hosted->getPeak(), 1.0f);
 
+    // The chord follows the host's position: Cm7 for four beats, then G#maj7
+    // and A#7 for two each, over and over.
+    struct Case { double ppq; int played; int sent; };
+    for (const auto& c : { Case { 0.5, 66, 67 }, Case { 6.5, 66, 65 }, Case { 14.5, 66, 65 }, Case { 16.5, 66, 67 } })
+    {
+        hosted->transport.ppq = c.ppq;
+        EXPECT_EQ (hosted->play ({ on (c.played) }), (std::vector<SentEvent> { { true, c.sent, 1 } })) << c.ppq;
+        EXPECT_EQ (hosted->play ({ off (c.played) }), (std::vector<SentEvent> { { false, c.sent, 1 } })) << c.ppq;
+    }
+
     // A note held when the host stops is released there.
     hosted->play ({ on (64) });
     hosted->transport.playing = false;
-    EXPECT_EQ (hosted->play(), (std::vector<SentEvent> { { false, 63, 1 } })); // E flat of C minor
+    EXPECT_EQ (hosted->play(), (std::vector<SentEvent> { { false, 63, 1 } })); // E flat of Cm7
 }
 
 TEST_P (HostedPluginTest, TakesItsSavedStateBack)
