@@ -71,16 +71,16 @@ void KorvaniMidiFxProcessor::applyDefaultPattern()
     if (index < 0)
         return;
 
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         chordTimingOverrides.erase ((*library)[(size_t) index].id);
         selection.currentPatternIndex = index;
         selection.keyOffset = 0;
         selection.loopBars = 2;
         selection.patternRotation = 0;
         selection.useCustomProgression = false;
-    }
-    rebuildProgression();
+        return true;
+    });
     startPreview(); // a new instance starts with the preview on
 }
 

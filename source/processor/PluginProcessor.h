@@ -300,6 +300,9 @@ private:
 
     /** The library pattern at an index, or nullptr when the index names none. */
     const Pattern* libraryPattern (int index) const noexcept;
+    /** Runs change under customChordLock, then rebuilds the progression once
+        the lock is released, unless change returns false (nothing changed). */
+    void changeSelection (const std::function<bool()>& change);
     void editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit);
 
     // Block loop steps.

@@ -4,6 +4,16 @@
 
 #include "model/Theory.h"
 
+void KorvaniMidiFxProcessor::changeSelection (const std::function<bool()>& change)
+{
+    {
+        const juce::ScopedLock lock (customChordLock);
+        if (! change())
+            return;
+    }
+    rebuildProgression();
+}
+
 KorvaniMidiFxProcessor::Selection KorvaniMidiFxProcessor::getSelection() const
 {
     const juce::ScopedLock lock (customChordLock);
@@ -16,27 +26,27 @@ void KorvaniMidiFxProcessor::selectPattern (int patternIndex)
     if (pattern == nullptr)
         return;
 
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         chordTimingOverrides.erase (pattern->id);
         selection.currentPatternIndex = patternIndex;
         selection.patternRotation = 0;
         selection.useCustomProgression = false;
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::setKeyOffset (int semitones)
 {
     const auto newOffset = Theory::wrapPitchClass (semitones);
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         const auto oldOffset = selection.keyOffset;
         selection.keyOffset = newOffset;
         if (selection.useCustomProgression)
             CustomChords::transpose (customChords, newOffset - oldOffset);
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::setLoopBars (int bars)
@@ -44,38 +54,38 @@ void KorvaniMidiFxProcessor::setLoopBars (int bars)
     if (! ProgressionBuilder::isSupportedLoopLength (bars))
         return;
 
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         selection.loopBars = bars;
         if (selection.useCustomProgression)
         {
             customChords.durationsBeats.clear();
             customChords.timingDragged = false;
         }
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::setPatternRotation (int rotation)
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         selection.patternRotation = rotation;
         if (const auto* pattern = libraryPattern (selection.currentPatternIndex))
             chordTimingOverrides.erase (pattern->id);
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::setUseCustomProgression (bool shouldUseCustom)
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         if (shouldUseCustom && ! selection.useCustomProgression)
             customChords.rotationOffset = 0;
         selection.useCustomProgression = shouldUseCustom;
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 //==============================================================================
@@ -88,14 +98,14 @@ CustomChordSet KorvaniMidiFxProcessor::getCustomChordSet() const
 void KorvaniMidiFxProcessor::installCustomChordSet (CustomChordSet set, int newLoopBars)
 {
     CustomChords::sanitise (set);
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         customChords = std::move (set);
         if (ProgressionBuilder::isSupportedLoopLength (newLoopBars))
             selection.loopBars = newLoopBars;
         selection.useCustomProgression = true;
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 ChordProgression KorvaniMidiFxProcessor::buildCustomProgression() const
@@ -112,42 +122,35 @@ std::vector<double> KorvaniMidiFxProcessor::customChordBeatDurations (int count)
 
 void KorvaniMidiFxProcessor::setCustomChordBoundaryBeat (int boundaryIndex, double beat)
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
-        if (! selection.useCustomProgression
-            || ! CustomChords::moveBoundary (customChords, selection.loopBars, boundaryIndex, beat))
-            return;
-    }
-    rebuildProgression();
+        return selection.useCustomProgression
+            && CustomChords::moveBoundary (customChords, selection.loopBars, boundaryIndex, beat);
+    });
 }
 
 void KorvaniMidiFxProcessor::setChordBoundaryBeat (int boundaryIndex, double beat)
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         const auto* current = libraryPattern (selection.currentPatternIndex);
         if (selection.useCustomProgression || current == nullptr)
-            return;
+            return false;
 
         const auto pattern = rotatePattern (*current, selection.patternRotation);
         const auto ticks = ProgressionBuilder::effectiveTicks (pattern, chordTimingOverrides);
         auto lengths = CustomChords::movePatternBoundary (ticks, selection.loopBars, boundaryIndex, beat);
         if (lengths.empty())
-            return;
+            return false;
 
         chordTimingOverrides[pattern.id] = std::move (lengths);
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::transposeCustomChords (int semitones)
 {
-    {
-        const juce::ScopedLock lock (customChordLock);
-        if (! CustomChords::transpose (customChords, semitones))
-            return;
-    }
-    rebuildProgression();
+    changeSelection ([&] { return CustomChords::transpose (customChords, semitones); });
 }
 
 void KorvaniMidiFxProcessor::forkCurrentPatternIntoCustom()
@@ -163,22 +166,22 @@ void KorvaniMidiFxProcessor::forkCurrentPatternIntoCustom()
 
 void KorvaniMidiFxProcessor::editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit)
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         const auto wasOff = ! selection.useCustomProgression;
         if (wasOff)
         {
             // editing while the pattern plays starts from the pattern as it sounds
             if (libraryPattern (selection.currentPatternIndex) == nullptr)
-                return;
+                return false;
             forkCurrentPatternIntoCustom();
         }
         edit (customChords);
         if (wasOff)
             customChords.rotationOffset = 0;
         selection.useCustomProgression = true;
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::addCustomChord()
@@ -193,22 +196,17 @@ void KorvaniMidiFxProcessor::removeLastCustomChord()
 
 void KorvaniMidiFxProcessor::clearCustomChords()
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         CustomChords::clear (customChords);
         selection.useCustomProgression = true;
-    }
-    rebuildProgression();
+        return true;
+    });
 }
 
 void KorvaniMidiFxProcessor::rotateCustomChords (int step)
 {
-    {
-        const juce::ScopedLock lock (customChordLock);
-        if (! CustomChords::rotate (customChords, step))
-            return;
-    }
-    rebuildProgression();
+    changeSelection ([&] { return CustomChords::rotate (customChords, step); });
 }
 
 ChordTimingOverrides KorvaniMidiFxProcessor::getChordTimingOverrides() const
@@ -219,12 +217,12 @@ ChordTimingOverrides KorvaniMidiFxProcessor::getChordTimingOverrides() const
 
 void KorvaniMidiFxProcessor::resetCurrentPatternTiming()
 {
+    changeSelection ([&]
     {
-        const juce::ScopedLock lock (customChordLock);
         const auto* pattern = libraryPattern (selection.currentPatternIndex);
         if (pattern == nullptr)
-            return;
+            return false;
         chordTimingOverrides.erase (pattern->id);
-    }
-    rebuildProgression();
+        return true;
+    });
 }

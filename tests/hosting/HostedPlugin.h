@@ -1,30 +1,11 @@
 #pragma once
 
+#include "support/TestPlayHead.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 #include <vector>
-
-/** The host's transport as a DAW reports it to a plug-in. */
-class HostTransport final : public juce::AudioPlayHead
-{
-public:
-    double ppq = 0.0;
-    double bpm = 120.0;
-    bool playing = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (playing);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setTimeInSamples ((juce::int64) (ppq * 60.0 / bpm * 48000.0));
-        info.setTimeInSeconds (ppq * 60.0 / bpm);
-        return info;
-    }
-};
 
 /** One MIDI event the plug-in sent, flattened for comparing. */
 struct SentEvent
@@ -80,7 +61,7 @@ public:
         audio.clear();
         instance->processBlock (audio, midi);
         if (transport.playing)
-            transport.ppq += kBlockSize * transport.bpm / 60.0 / kSampleRate;
+            transport.ppq += kBlockSize * transport.tempo / 60.0 / kSampleRate;
 
         peak = juce::jmax (peak, audio.getMagnitude (0, kBlockSize));
         std::vector<SentEvent> sent;
@@ -96,7 +77,7 @@ public:
     /** The loudest sample played so far. */
     float getPeak() const noexcept { return peak; }
 
-    HostTransport transport;
+    TestPlayHead transport;
 
 private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
