@@ -1,5 +1,6 @@
 #include "korvani-render/ChordReport.h"
 
+#include "korvani-render/ChordJson.h"
 #include "korvani-render/ChordNames.h"
 #include "model/CustomChordSet.h"
 #include "processor/ChordImport.h"
@@ -103,18 +104,7 @@ namespace ChordReport
             for (int i = 0; i < count; ++i)
             {
                 const auto& found = report.result.chords[(size_t) i];
-                auto chord = std::make_unique<juce::DynamicObject>();
-                chord->setProperty ("startBeat", found.startBeat);
-                chord->setProperty ("endBeat", found.endBeat);
-
-                juce::Array<juce::var> pitchClasses;
-                for (const auto pc : found.notes)
-                    pitchClasses.add (pc);
-
-                chord->setProperty ("pitchClasses", pitchClasses);
-                chord->setProperty ("root", found.root);
-                chord->setProperty ("name", ChordNames::chordName (found.notes, found.root));
-                chords.add (juce::var (chord.release()));
+                chords.add (chordToJson (found.notes, found.root, found.startBeat, found.endBeat));
             }
 
             object->setProperty ("chords", chords);

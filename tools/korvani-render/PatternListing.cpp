@@ -1,5 +1,6 @@
 #include "korvani-render/PatternListing.h"
 
+#include "korvani-render/ChordJson.h"
 #include "korvani-render/ChordNames.h"
 #include "model/PatternBrowser.h"
 #include "model/PatternLibrary.h"
@@ -163,20 +164,7 @@ namespace PatternListing
             juce::Array<juce::var> chords;
 
             for (const auto& segment : progressionInKey (pattern, keyOffset).segments)
-            {
-                auto chord = std::make_unique<juce::DynamicObject>();
-                chord->setProperty ("name", ChordNames::chordName (segment.pitchClasses, segment.root));
-                chord->setProperty ("root", segment.root);
-
-                juce::Array<juce::var> pitchClasses;
-                for (const auto pc : segment.pitchClasses)
-                    pitchClasses.add (pc);
-
-                chord->setProperty ("pitchClasses", pitchClasses);
-                chord->setProperty ("startBeat", segment.startBeat);
-                chord->setProperty ("endBeat", segment.endBeat);
-                chords.add (juce::var (chord.release()));
-            }
+                chords.add (chordToJson (segment.pitchClasses, segment.root, segment.startBeat, segment.endBeat));
 
             auto entry = std::make_unique<juce::DynamicObject>();
             entry->setProperty ("index", (int) row + 1);
