@@ -58,12 +58,19 @@ namespace
         midi.writeTo (out, 1);
     }
 
-    void runRender (benchmark::State& state, bool withWav)
+    /** A fresh temporary folder holding the melody as "melody.mid". */
+    juce::File makeFolderWithMelody()
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getChildFile ("korvani-render-benchmark-" + juce::Uuid().toString());
         folder.createDirectory();
         writeMelody (folder.getChildFile ("melody.mid"));
+        return folder;
+    }
+
+    void runRender (benchmark::State& state, bool withWav)
+    {
+        const auto folder = makeFolderWithMelody();
 
         RenderOptions options;
         options.melodyFile = folder.getChildFile ("melody.mid");
@@ -93,10 +100,7 @@ namespace
 
     void runHostOnly (benchmark::State& state, bool pianoOn)
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("korvani-render-benchmark-" + juce::Uuid().toString());
-        folder.createDirectory();
-        writeMelody (folder.getChildFile ("melody.mid"));
+        const auto folder = makeFolderWithMelody();
 
         MelodyFile melody;
         juce::String error;
