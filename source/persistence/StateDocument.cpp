@@ -102,31 +102,31 @@ namespace StateDocumentFormat
                                    (juce::int64) std::numeric_limits<int>::max(), value);
     }
 
-    std::vector<int> readIntList (const juce::String& text)
+    /** The non-empty items of a comma-separated list, each trimmed and read by parse. */
+    template <typename Parse>
+    auto readCommaList (const juce::String& text, Parse parse)
     {
-        std::vector<int> values;
+        std::vector<decltype (parse (text))> values;
         juce::StringArray pieces;
         pieces.addTokens (text, ",", {});
         for (auto piece : pieces)
             if (piece = piece.trim(); piece.isNotEmpty())
-                values.push_back (readLeadingInt (piece));
+                values.push_back (parse (piece));
         return values;
+    }
+
+    std::vector<int> readIntList (const juce::String& text)
+    {
+        return readCommaList (text, readLeadingInt);
     }
 
     std::vector<double> readDoubleList (const juce::String& text)
     {
-        std::vector<double> values;
-        juce::StringArray pieces;
-        pieces.addTokens (text, ",", {});
-        for (auto piece : pieces)
+        return readCommaList (text, [] (const juce::String& piece)
         {
-            if (piece = piece.trim(); piece.isNotEmpty())
-            {
-                auto p = piece.getCharPointer();
-                values.push_back (juce::CharacterFunctions::readDoubleValue (p));
-            }
-        }
-        return values;
+            auto p = piece.getCharPointer();
+            return juce::CharacterFunctions::readDoubleValue (p);
+        });
     }
 
     juce::MemoryBlock write (const StateDocument& document)
