@@ -121,6 +121,22 @@ namespace MidiChordImport
             bool nonEmpty = false;
         };
 
+        /** Adds one chroma (plain or bass) of every heard slot in [first, last)
+            to sum; returns how many slots were heard. */
+        int addHeardSlots (const std::vector<Slot>& slots, int first, int last, Chroma Slot::* chroma, Chroma& sum)
+        {
+            auto heardSlots = 0;
+            for (auto s = first; s < last; ++s)
+            {
+                if (slots[(size_t) s].nonEmpty)
+                {
+                    addTo (sum, slots[(size_t) s].*chroma);
+                    ++heardSlots;
+                }
+            }
+            return heardSlots;
+        }
+
         /** The lowest note number sounding at a moment, or -1. */
         int lowestNoteSoundingAt (const std::vector<Note>& notes, double beat)
         {
@@ -229,18 +245,8 @@ namespace MidiChordImport
             forEachBarOfSegment (k, e, [&] (int first, int last)
             {
                 Chroma barSum {};
-                auto heardSlots = 0;
 
-                for (auto s = first; s < last; ++s)
-                {
-                    if (slots[(size_t) s].nonEmpty)
-                    {
-                        addTo (barSum, slots[(size_t) s].plain);
-                        ++heardSlots;
-                    }
-                }
-
-                if (heardSlots > 0)
+                if (addHeardSlots (slots, first, last, &Slot::plain, barSum) > 0)
                 {
                     const auto strongSet = strongSetOf (barSum);
 
@@ -256,16 +262,7 @@ namespace MidiChordImport
         double segmentCost (const std::vector<Slot>& slots, int k, int e)
         {
             Chroma bassSum {};
-            auto heardSlots = 0;
-
-            for (auto s = k; s < e; ++s)
-            {
-                if (slots[(size_t) s].nonEmpty)
-                {
-                    addTo (bassSum, slots[(size_t) s].bass);
-                    ++heardSlots;
-                }
-            }
+            const auto heardSlots = addHeardSlots (slots, k, e, &Slot::bass, bassSum);
 
             if (heardSlots == 0)
                 return kInfinity;
