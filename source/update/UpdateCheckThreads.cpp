@@ -1,5 +1,7 @@
 #include "update/UpdateCheckThreads.h"
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -106,22 +108,37 @@ namespace
         std::shared_ptr<State> state = std::make_shared<State>();
     };
 
-    // Destroyed with the library's other static objects, when the host
-    // unloads the plug-in or the program exits.
-    Registry registry;
+    /** Made on first use, on the thread that starts the first check, and
+        destroyed with the library's other static objects, when the host
+        unloads the plug-in or the program exits.
+
+        The network library sets itself up once per process and, in doing so,
+        registers its own clean-up to run at exit (its TLS and SSH layers do).
+        Left to the first request, that happens on a check's thread after the
+        registry exists, so at exit the clean-up would run first and pull the
+        network library from under a check still running. Setting it up here,
+        before any check runs (which is also the order the library asks for),
+        registers its clean-up before the registry's: at exit the registry
+        stops and waits for the checks first. */
+    Registry& registry()
+    {
+        [[maybe_unused]] static const auto networkSetUp = curl_global_init (CURL_GLOBAL_DEFAULT);
+        static Registry instance;
+        return instance;
+    }
 }
 
 bool UpdateCheckThreads::start (std::function<void (const StopRequested&)> body)
 {
-    return registry.start (std::move (body));
+    return registry().start (std::move (body));
 }
 
 int UpdateCheckThreads::getNumRunning() noexcept
 {
-    return registry.getNumRunning();
+    return registry().getNumRunning();
 }
 
 bool UpdateCheckThreads::stopAll (int timeoutMs)
 {
-    return registry.stopAll (timeoutMs);
+    return registry().stopAll (timeoutMs);
 }
