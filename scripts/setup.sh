@@ -4,7 +4,8 @@
 #   build     (default) install what is missing, configure and build everything
 #   test      ... then run the whole test suite (fast and slow tests)
 #   run       ... then start the Standalone app (needs an X display)
-#   install   ... then copy the VST3 and LV2 bundles into ~/.vst3 and ~/.lv2
+#   install   ... then copy the VST3 and LV2 bundles into ~/.vst3 and ~/.lv2, and
+#             Korvani.clap into ~/.clap
 #   sanitize  instead of the normal build: build the library and the tests with the
 #             address and undefined-behaviour sanitizers into build-asan (no plug-in
 #             formats) and run the whole test suite there; any report fails the run
@@ -131,6 +132,9 @@ case "$ACTION" in
         cp -r "$ARTEFACTS/VST3/Korvani.vst3" "$HOME/.vst3/"
         cp -r "$ARTEFACTS/LV2/Korvani.lv2" "$HOME/.lv2/"
         echo "Installed Korvani.vst3 into $HOME/.vst3 and Korvani.lv2 into $HOME/.lv2"
+        mkdir -p "$HOME/.clap"
+        cp "$ARTEFACTS/CLAP/Korvani.clap" "$HOME/.clap/"
+        echo "Installed Korvani.clap into $HOME/.clap"
         ;;
     *)
         echo "usage: $0 [build|test|run|install|sanitize|sanitize-thread]" >&2
