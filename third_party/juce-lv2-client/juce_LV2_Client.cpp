@@ -49,7 +49,13 @@
 
 #include <fstream>
 
+#include "LV2TransportFollower.h"
+
 #define JUCE_TURTLE_RECALL_URI "https://lv2-extensions.juce.com/turtle_recall"
+
+#ifndef JucePlugin_LV2LicenseURI
+ #error "Define JucePlugin_LV2LicenseURI as the URI of the plug-in's licence, written into its LV2 description as doap:license."
+#endif
 
 #ifndef JucePlugin_LV2URI
  #error "You need to define the JucePlugin_LV2URI value! If you're using the Projucer/CMake, the definition will be written into JuceLV2Defines.h automatically."
@@ -273,6 +279,11 @@ struct PortIndices
 };
 
 //==============================================================================
+/*  The host's transport, carried forward between the time:Position messages
+    that LV2 hosts send only when something changes (see LV2TransportFollower.h).
+    The instance applies each message at its frame and advances the transport
+    by every stretch of samples it has processed.
+*/
 class PlayHead : public AudioPlayHead
 {
 public:
@@ -281,21 +292,21 @@ public:
     {
     }
 
-    void invalidate() { info = nullopt; }
-
-    void readNewInfo (const LV2_Atom_Event* event)
+    /** Reads a time:Position object; false (and nothing changed) for any other event. */
+    bool readNewInfo (const LV2_Atom_Event* event)
     {
         if (event->body.type != mLV2_ATOM__Object && event->body.type != mLV2_ATOM__Blank)
-            return;
+            return false;
 
         const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
 
         if (object->body.otype != mLV2_TIME__Position)
-            return;
+            return false;
 
         const LV2_Atom* atomFrame          = nullptr;
         const LV2_Atom* atomSpeed          = nullptr;
         const LV2_Atom* atomBar            = nullptr;
+        const LV2_Atom* atomBarBeat        = nullptr;
         const LV2_Atom* atomBeat           = nullptr;
         const LV2_Atom* atomBeatUnit       = nullptr;
         const LV2_Atom* atomBeatsPerBar    = nullptr;
@@ -304,6 +315,7 @@ public:
         LV2_Atom_Object_Query query[] { { mLV2_TIME__frame,             &atomFrame },
                                         { mLV2_TIME__speed,             &atomSpeed },
                                         { mLV2_TIME__bar,               &atomBar },
+                                        { mLV2_TIME__barBeat,           &atomBarBeat },
                                         { mLV2_TIME__beat,              &atomBeat },
                                         { mLV2_TIME__beatUnit,          &atomBeatUnit },
                                         { mLV2_TIME__beatsPerBar,       &atomBeatsPerBar },
@@ -312,43 +324,83 @@ public:
 
         lv2_atom_object_query (object, query);
 
-        info.emplace();
+        lv2_transport::PositionMessage message;
+        message.speed          = toStd (parser.parseNumericAtom<double> (atomSpeed));
+        message.frame          = toStd (parser.parseNumericAtom<double> (atomFrame));
+        message.bar            = toStd (parser.parseNumericAtom<double> (atomBar));
+        message.barBeat        = toStd (parser.parseNumericAtom<double> (atomBarBeat));
+        message.beat           = toStd (parser.parseNumericAtom<double> (atomBeat));
+        message.beatsPerBar    = toStd (parser.parseNumericAtom<double> (atomBeatsPerBar));
+        message.beatUnit       = toStd (parser.parseNumericAtom<double> (atomBeatUnit));
+        message.beatsPerMinute = toStd (parser.parseNumericAtom<double> (atomBeatsPerMinute));
 
-        // Carla always seems to give us an integral 'beat' even though I'd expect
-        // it to be a floating-point value
-
-        const auto numerator   = parser.parseNumericAtom<float>   (atomBeatsPerBar);
-        const auto denominator = parser.parseNumericAtom<int32_t> (atomBeatUnit);
-
-        if (numerator.hasValue() && denominator.hasValue())
-            info->setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
-
-        info->setBpm (parser.parseNumericAtom<float> (atomBeatsPerMinute));
-        info->setPpqPosition (parser.parseNumericAtom<double> (atomBeat));
-        info->setIsPlaying (parser.parseNumericAtom<float> (atomSpeed).orFallback (0.0f) != 0.0f);
-        info->setBarCount (parser.parseNumericAtom<int64_t> (atomBar));
-
-        if (const auto parsed = parser.parseNumericAtom<int64_t> (atomFrame))
-        {
-            info->setTimeInSamples (*parsed);
-            info->setTimeInSeconds ((double) *parsed / sampleRate);
-        }
+        follower.apply (message);
+        return true;
     }
+
+    /** Moves the transport on past samples that have been processed. */
+    void advance (uint32_t numSamples) noexcept { follower.advance (numSamples, sampleRate); }
 
     Optional<PositionInfo> getPosition() const override
     {
+        const auto& state = follower.state();
+
+        // Before the host has said anything about its transport, there is none.
+        if (! state.heardFromHost)
+            return nullopt;
+
+        PositionInfo info;
+        info.setIsPlaying (state.isPlaying());
+
+        if (state.hasTempo)
+            info.setBpm (state.quarterNotesPerMinute);
+
+        if (state.hasTimeSignature)
+            info.setTimeSignature (TimeSignature { roundToInt (state.beatsPerBar), state.beatUnit });
+
+        if (state.hasPosition && std::isfinite (state.quarterNotes))
+        {
+            info.setPpqPosition (state.quarterNotes);
+
+            const auto barLength = state.quarterNotesPerBar();
+            const auto bar = std::floor (state.quarterNotes / barLength);
+
+            if (fitsInInt64 (bar))
+            {
+                info.setBarCount ((int64_t) bar);
+                info.setPpqPositionOfLastBarStart (bar * barLength);
+            }
+        }
+
+        if (state.hasFrame && fitsInInt64 (state.frame))
+        {
+            info.setTimeInSamples ((int64_t) std::floor (state.frame));
+            info.setTimeInSeconds (state.frame / sampleRate);
+        }
+
         return info;
     }
 
 private:
+    static bool fitsInInt64 (double value) noexcept
+    {
+        return std::isfinite (value) && std::abs (value) < 9.0e18;
+    }
+
+    static std::optional<double> toStd (const Optional<double>& value)
+    {
+        return value.hasValue() ? std::optional<double> (*value) : std::nullopt;
+    }
+
     lv2_shared::NumericAtomParser parser;
-    Optional<PositionInfo> info;
+    lv2_transport::TransportFollower follower;
     double sampleRate;
 
    #define X(str) const LV2_URID m##str = parser.map (str);
     X (LV2_ATOM__Blank)
     X (LV2_ATOM__Object)
     X (LV2_TIME__Position)
+    X (LV2_TIME__barBeat)
     X (LV2_TIME__beat)
     X (LV2_TIME__beatUnit)
     X (LV2_TIME__beatsPerBar)
@@ -520,9 +572,21 @@ public:
         // If this is hit, the host is trying to process more samples than it told us to prepare
         jassert (static_cast<int> (numSteps) <= processor->getBlockSize());
 
-        midi.clear();
-        playHead.invalidate();
+        midiOut.clear();
+        segmentMidi.clear();
         audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);
+
+        processor->setNonRealtime (ports.isFreeWheeling());
+
+        for (auto i = 0, end = processor->getTotalNumInputChannels(); i < end; ++i)
+            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());
+
+        jassert (countNaNs (audio) == 0);
+
+        // The block is processed in stretches: each time:Position takes effect
+        // at its own frame, and the samples before it are played with the
+        // transport as it was until then.
+        uint32_t segmentStart = 0;
 
         ports.forEachInputEvent ([&] (const LV2_Atom_Event* event)
         {
@@ -543,49 +607,32 @@ public:
 
             patchSetHelper.processPatchSet (event, Callback { *this });
 
-            playHead.readNewInfo (event);
+            // Events must come in time order; one that does not counts at the
+            // current stretch's start, and none lies beyond the block.
+            const auto frame = (uint32_t) jlimit ((int64_t) segmentStart,
+                                                  (int64_t) jmax (segmentStart, numSteps == 0 ? 0u : numSteps - 1),
+                                                  event->time.frames);
 
             if (event->body.type == mLV2_MIDI__MidiEvent)
-                midi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (event->time.frames));
+            {
+                segmentMidi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (frame - segmentStart));
+                return;
+            }
+
+            if (isTimePosition (event))
+            {
+                if (frame > segmentStart)
+                {
+                    processSegment (segmentStart, frame);
+                    segmentStart = frame;
+                }
+
+                playHead.readNewInfo (event);
+            }
         });
 
-        processor->setNonRealtime (ports.isFreeWheeling());
-
-        for (auto i = 0, end = processor->getTotalNumInputChannels(); i < end; ++i)
-            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());
-
-        jassert (countNaNs (audio) == 0);
-
-        {
-            const ScopedLock lock { processor->getCallbackLock() };
-
-            if (processor->isSuspended())
-            {
-                for (auto i = 0, end = processor->getTotalNumOutputChannels(); i < end; ++i)
-                {
-                    const auto ptr = ports.getBufferForAudioOutput (i);
-                    std::fill (ptr, ptr + numSteps, 0.0f);
-                }
-            }
-            else
-            {
-                const auto isEnabled = ports.isEnabled();
-
-                if (auto* param = processor->getBypassParameter())
-                {
-                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);
-                    processor->processBlock (audio, midi);
-                }
-                else if (isEnabled)
-                {
-                    processor->processBlock (audio, midi);
-                }
-                else
-                {
-                    processor->processBlockBypassed (audio, midi);
-                }
-            }
-        }
+        if (numSteps > segmentStart || numSteps == 0)
+            processSegment (segmentStart, numSteps);
 
         for (auto i = 0, end = processor->getTotalNumOutputChannels(); i < end; ++i)
         {
@@ -642,7 +689,7 @@ public:
             lv2_shared::ObjectFrame { forge, (uint32_t) 0, mLV2_STATE__StateChanged };
         }
 
-        for (const auto meta : midi)
+        for (const auto meta : midiOut)
         {
             const auto bytes = static_cast<uint32_t> (meta.numBytes);
             lv2_atom_forge_frame_time (forge, meta.samplePosition);
@@ -651,6 +698,65 @@ public:
         }
 
         ports.writeLatency (processor->getLatencySamples());
+    }
+
+    /** Plays samples [start, end) of the block with the MIDI gathered for
+        them, then moves the transport on past them. */
+    void processSegment (uint32_t start, uint32_t end)
+    {
+        const auto length = (int) (end - start);
+        AudioBuffer<float> segmentAudio (audio.getArrayOfWritePointers(), audio.getNumChannels(), (int) start, length);
+
+        // MIDI that the host put before a time:Position at the same frame
+        // belongs to the next stretch, which starts there.
+        carriedMidi.clear();
+        if (length > 0 && ! segmentMidi.isEmpty() && segmentMidi.getLastEventTime() >= length)
+        {
+            carriedMidi.addEvents (segmentMidi, length, -1, -length);
+            splitMidi.clear();
+            splitMidi.addEvents (segmentMidi, 0, length, 0);
+            segmentMidi.swapWith (splitMidi);
+        }
+
+        {
+            const ScopedLock lock { processor->getCallbackLock() };
+
+            if (processor->isSuspended())
+            {
+                segmentAudio.clear();
+            }
+            else
+            {
+                const auto isEnabled = ports.isEnabled();
+
+                if (auto* param = processor->getBypassParameter())
+                {
+                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);
+                    processor->processBlock (segmentAudio, segmentMidi);
+                }
+                else if (isEnabled)
+                {
+                    processor->processBlock (segmentAudio, segmentMidi);
+                }
+                else
+                {
+                    processor->processBlockBypassed (segmentAudio, segmentMidi);
+                }
+            }
+        }
+
+        midiOut.addEvents (segmentMidi, 0, -1, (int) start);
+        segmentMidi.clear();
+        segmentMidi.addEvents (carriedMidi, 0, -1, 0);
+        playHead.advance (end - start);
+    }
+
+    bool isTimePosition (const LV2_Atom_Event* event) const noexcept
+    {
+        if (event->body.type != mLV2_ATOM__Object && event->body.type != mLV2_ATOM__Blank)
+            return false;
+
+        return reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype == mLV2_TIME__Position;
     }
 
     void deactivate() {}
@@ -766,7 +872,10 @@ private:
         const auto numChannels = jmax (processor->getTotalNumInputChannels(),
                                        processor->getTotalNumOutputChannels());
 
-        midi.ensureSize (8192);
+        segmentMidi.ensureSize (8192);
+        carriedMidi.ensureSize (8192);
+        splitMidi.ensureSize (8192);
+        midiOut.ensureSize (8192);
         audio.setSize (numChannels, maxBlockSize);
         audio.clear();
     }
@@ -787,20 +896,23 @@ private:
                   processor->getTotalNumOutputChannels() };
     lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
     PlayHead playHead;
-    MidiBuffer midi;
+    MidiBuffer segmentMidi, carriedMidi, splitMidi, midiOut;
     AudioBuffer<float> audio;
     std::atomic<bool> shouldSendStateChange { false };
 
    #define X(str) const LV2_URID m##str = map (str);
     X (JucePluginLV2UriProgram)
     X (JucePluginLV2UriState)
+    X (LV2_ATOM__Blank)
     X (LV2_ATOM__Int)
+    X (LV2_ATOM__Object)
     X (LV2_ATOM__String)
     X (LV2_BUF_SIZE__maxBlockLength)
     X (LV2_BUF_SIZE__sequenceSize)
     X (LV2_MIDI__MidiEvent)
     X (LV2_PATCH__Set)
     X (LV2_STATE__StateChanged)
+    X (LV2_TIME__Position)
    #undef X
 
     JUCE_LEAK_DETECTOR (LV2PluginInstance)
@@ -835,6 +947,12 @@ struct RecallFeature
     };
 
 private:
+    /** A quoted Turtle string literal. */
+    static String toTurtleString (const String& text)
+    {
+        return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
+    }
+
     static String getPresetUri (int index)
     {
         return JucePlugin_LV2URI + String (uriSeparator) + "preset" + String (index + 1);
@@ -863,6 +981,7 @@ private:
             return result;
 
         os << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+              "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
               "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
               "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -894,14 +1013,30 @@ private:
                   "\n";
         }
 
-        for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)
+        const auto numPrograms = proc.getNumPrograms();
+
+        if (numPrograms > 0)
         {
-            os << "<" << getPresetUri (i) << ">\n"
+            // The state property that a program preset sets, described so
+            // that hosts and validators know what it is.
+            os << "\n"
+                  "<" << JucePluginLV2UriProgram << ">\n"
+                  "\ta rdf:Property ;\n"
+                  "\trdfs:label \"program\" ;\n"
+                  "\trdfs:comment \"The index of the program that a preset selects.\" ;\n"
+                  "\trdfs:range xsd:int .\n";
+        }
+
+        for (auto i = 0; i < numPrograms; ++i)
+        {
+            const auto name = proc.getProgramName (i).trim();
+
+            os << "\n"
+                  "<" << getPresetUri (i) << ">\n"
                   "\ta pset:Preset ;\n"
                   "\tlv2:appliesTo <" JucePlugin_LV2URI "> ;\n"
-                  "\trdfs:label \"" << proc.getProgramName (i) << "\" ;\n"
-                  "\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
-                  "\n";
+                  "\trdfs:label " << toTurtleString (name.isNotEmpty() ? name : "Program " + String (i + 1)) << " ;\n"
+                  "\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n";
         }
 
         return Result::ok();
@@ -1137,23 +1272,30 @@ private:
         const auto minorVersion = getVersionOrZero (2);
         const auto microVersion = getVersionOrZero (1);
 
+        // The plug-in is a doap:Project too: that is the domain of the
+        // maintainer, release and licence it is described with.
         os << "\ta "
              #if JucePlugin_IsSynth
               "lv2:InstrumentPlugin"
              #else
               "lv2:Plugin"
              #endif
-              " ;\n"
+              " , doap:Project ;\n"
               "\tdoap:name \"" JucePlugin_Name "\" ;\n"
               "\tdoap:description \"" JucePlugin_Desc "\" ;\n"
+              "\tdoap:license <" JucePlugin_LV2LicenseURI "> ;\n"
               "\tlv2:minorVersion " << minorVersion << " ;\n"
               "\tlv2:microVersion " << microVersion << " ;\n"
               "\tdoap:maintainer [\n"
               "\t\ta foaf:Person ;\n"
               "\t\tfoaf:name \"" JucePlugin_Manufacturer "\" ;\n"
-              "\t\tfoaf:homepage <" JucePlugin_ManufacturerWebsite "> ;\n"
-              "\t\tfoaf:mbox <" JucePlugin_ManufacturerEmail "> ;\n"
-              "\t] ;\n"
+              "\t\tfoaf:homepage <" JucePlugin_ManufacturerWebsite "> ;\n";
+
+        // An empty address would be read as a link to this file.
+        if (String (JucePlugin_ManufacturerEmail).isNotEmpty())
+            os << "\t\tfoaf:mbox <mailto:" JucePlugin_ManufacturerEmail "> ;\n";
+
+        os << "\t] ;\n"
               "\tdoap:release [\n"
               "\t\ta doap:Version ;\n"
               "\t\tdoap:revision \"" JucePlugin_VersionString "\" ;\n"
