@@ -242,3 +242,34 @@ TEST_P (Lv2TimelineTest, EveryNoteSnapsToTheChordUnderThePlayheadAcrossStartRelo
 INSTANTIATE_TEST_SUITE_P (Hosts, Lv2TimelineTest,
                           testing::Values (HostStyle::barAndBarBeatOnChange, HostStyle::carlaOnChange, HostStyle::songBeatEveryBlock),
                           styleName);
+
+TEST (Lv2Timeline, ANoteWrittenBeforeARelocationAtTheSameFrameSnapsAtTheNewPosition)
+{
+    Lv2World world (KORVANI_LV2_BUNDLE);
+    Lv2Instance plugin (world, world.findPlugin (KORVANI_LV2_URI));
+
+    const auto at = [] (double beat, float speed)
+    {
+        Lv2Position position;
+        position.speed = speed;
+        position.bar = (int64_t) std::floor (beat / 4.0);
+        position.barBeat = (float) (beat - 4.0 * std::floor (beat / 4.0));
+        position.beatsPerMinute = (float) kTempo;
+        return position;
+    };
+
+    // Rolling from beat 0 (Cm7); ten blocks on, the host jumps to beat 6.5
+    // (Bb7) at frame 200 and puts the note played there first in the sequence.
+    plugin.run ({ { 0, {}, at (0.0, 1.0f) } });
+    for (int block = 1; block < 10; ++block)
+        plugin.run ({});
+
+    const uint8_t noteOn = 0x90 | (kChannel - 1);
+    const auto sent = plugin.run ({ { 200, { noteOn, 62, 100 }, {} }, { 200, {}, at (6.5, 1.0f) } });
+
+    std::vector<std::pair<int64_t, int>> snapped;
+    for (const auto& message : sent)
+        if (message.bytes.size() == 3 && message.bytes[0] == noteOn)
+            snapped.emplace_back (message.frame, message.bytes[1]);
+    EXPECT_EQ (snapped, (std::vector<std::pair<int64_t, int>> { { 200, 62 } })); // D of Bb7, not Eb of Cm7
+}
