@@ -1493,7 +1493,8 @@ private:
               "\t\tui:idleInterface ,\n"
              #endif
               "\t\topts:interface ,\n"
-              "\t\tui:noUserResize ,\n" // resize and noUserResize are always present in the extension data array
+              // noUserResize is a feature, not extension data (the validator
+              // rejects it here); the extension data array still answers it.
               "\t\tui:resize ;\n"
               "\n"
               "\tlv2:requiredFeature\n"
@@ -1506,7 +1507,6 @@ private:
               "\n"
               "\tlv2:optionalFeature\n"
               "\t\t" << resizeFeatureString << " ,\n"
-              "\t\topts:interface ,\n"
               "\t\topts:options ;\n\n"
               "\topts:supportedOption\n"
               "\t\tui:scaleFactor ,\n"
