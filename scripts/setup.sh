@@ -27,6 +27,7 @@ PACKAGES=(
     libflac-dev zlib1g-dev libcurl4-gnutls-dev libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libgl-dev lv2-dev
+    liblilv-dev sordi
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
 )
