@@ -23,6 +23,14 @@ namespace
 
     std::uint16_t bitOf (int pitchClass) noexcept { return (std::uint16_t) (1u << pitchClass); }
 
+    /** The whole pixels inside a rectangle. */
+    juce::Rectangle<int> innerPixels (juce::Rectangle<float> r) noexcept
+    {
+        const auto left = (int) std::ceil (r.getX()), top = (int) std::ceil (r.getY());
+        const auto right = (int) std::floor (r.getRight()), bottom = (int) std::floor (r.getBottom());
+        return { left, top, std::max (0, right - left), std::max (0, bottom - top) };
+    }
+
     juce::Path panelShape (const ChordMapGeometry& geo)
     {
         juce::Path p;
@@ -48,13 +56,21 @@ void PianoRollDisplay::paintFrame (juce::Graphics& g, const ChordMapFrame& frame
     shown.glowFading = false;
     shown.playingColumnArea = {};
 
+    // The grid is opaque: the panel's fill is not painted under it (most of
+    // the map's pixels would otherwise be filled twice).
+    g.saveState();
+    g.excludeClipRegion (innerPixels (geo.grid()));
     g.setColour (ChordMapColours::panelBg);
     g.fillPath (panel);
+    g.restoreState();
     g.setColour (border);
     g.strokePath (panel, juce::PathStrokeType (1.0f));
 
+    // Everything inside lies within (7, 6) to (W - 7, H - 6), which the
+    // panel's rounded corners never cut into: a rectangle clips as the
+    // panel's shape would, at a fraction of the cost for every fill after it.
     g.saveState();
-    g.reduceClipRegion (panel);
+    g.reduceClipRegion (geo.panel().getSmallestIntegerContainer());
 
     g.setColour (ChordMapColours::rowBg);
     g.fillRect (geo.grid());
