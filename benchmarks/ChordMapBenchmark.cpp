@@ -1,6 +1,7 @@
 // The chord map's cost on the message thread: a full paint at the window's
 // default size (912 x 430) and at twice that scale, with the default pattern
-// playing its first chord and one of its tones sounding; and a timer tick
+// playing its first chord and one of its tones sounding; the repaint of the
+// playing column that a glowing or fading tone asks for; and a timer tick
 // when nothing it shows has changed ("repaints" counts the ticks that asked
 // for a repaint, which should be none).
 #include "BenchmarkSupport.h"
@@ -47,7 +48,34 @@ namespace
         benchmark::DoNotOptimize (image.getPixelAt (100, 100));
     }
 
+    /** What the timer repaints while a tone of the playing chord fades: its lit notes. */
+    void glowRepaintAtScale (benchmark::State& state, float scale)
+    {
+        PlayingMap m;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (kWidth * scale), juce::roundToInt (kHeight * scale), true);
+        {
+            juce::Graphics g (image);
+            m.map.paint (g);
+        }
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer release;
+        release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        m.processor->processBlock (buffer, release);
+        const auto areas = m.map.areaToRefresh();
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (areas);
+            m.map.paint (g);
+        }
+        state.counters["areas"] = areas.getNumRectangles();
+        benchmark::DoNotOptimize (image.getPixelAt (100, 100));
+    }
+
     void BM_ChordMapFullPaintDefaultSize (benchmark::State& state) { paintAtScale (state, 1.0f); }
+    void BM_ChordMapGlowRepaintTwiceTheScale (benchmark::State& state) { glowRepaintAtScale (state, 2.0f); }
     void BM_ChordMapFullPaintTwiceTheScale (benchmark::State& state) { paintAtScale (state, 2.0f); }
 
     void BM_ChordMapIdleTick (benchmark::State& state)
@@ -72,4 +100,5 @@ namespace
 
 BENCHMARK (BM_ChordMapFullPaintDefaultSize)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ChordMapFullPaintTwiceTheScale)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ChordMapGlowRepaintTwiceTheScale)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ChordMapIdleTick)->Unit (benchmark::kMicrosecond);

@@ -64,19 +64,18 @@ double PianoRollDisplay::xToBeat (float x) const
 //==============================================================================
 void PianoRollDisplay::timerCallback()
 {
-    const auto area = areaToRefresh();
-    if (! area.isEmpty())
+    for (const auto& area : areaToRefresh())
         repaint (area);
 }
 
-juce::Rectangle<int> PianoRollDisplay::areaToRefresh() const
+juce::RectangleList<int> PianoRollDisplay::areaToRefresh() const
 {
     if (! shown.painted
         || shown.progressionVersion != processor.progressionVersion.load()
         || shown.playingChordIndex != processor.currentChordIndex.load (std::memory_order_relaxed)
         || shown.snapMode != processor.snapMode.load (std::memory_order_relaxed)
         || shown.bypassed != processor.bypassed.load (std::memory_order_relaxed))
-        return getLocalBounds();
+        return juce::RectangleList<int> (getLocalBounds());
 
     if (shown.litPitchClasses == 0)
         return {};
@@ -90,7 +89,7 @@ juce::Rectangle<int> PianoRollDisplay::areaToRefresh() const
     }
 
     if (soundingLit != shown.soundingLitPitchClasses || shown.glowFading)
-        return shown.playingColumnArea;
+        return shown.litNoteBlocks;
     return {};
 }
 

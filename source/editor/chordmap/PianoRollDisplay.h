@@ -61,9 +61,9 @@ public:
     void paintFrame (juce::Graphics& g, const ChordMapFrame& frame);
 
     /** The part of the map that shows something that has changed since the
-        last paint: all of it, the playing column (glowing or fading tones),
-        or nothing. The timer repaints this. */
-    juce::Rectangle<int> areaToRefresh() const;
+        last paint: all of it, the lit notes of the playing chord (a tone
+        starts, stops or fades), or nothing. The timer repaints this. */
+    juce::RectangleList<int> areaToRefresh() const;
 
     /** Starts the system's external drag of a file (the framework's by
         default); gives true when the drag started, and then calls onFinished
@@ -139,7 +139,7 @@ private:
         std::uint16_t litPitchClasses = 0;      // rows lit in the playing column
         std::uint16_t soundingLitPitchClasses = 0;
         bool glowFading = false;
-        juce::Rectangle<int> playingColumnArea;
+        juce::RectangleList<int> litNoteBlocks;  // of the playing column
     };
     Shown shown;
 

@@ -54,7 +54,7 @@ void PianoRollDisplay::paintFrame (juce::Graphics& g, const ChordMapFrame& frame
     shown.litPitchClasses = 0;
     shown.soundingLitPitchClasses = 0;
     shown.glowFading = false;
-    shown.playingColumnArea = {};
+    shown.litNoteBlocks.clear();
 
     // The grid is opaque: the panel's fill is not painted under it (most of
     // the map's pixels would otherwise be filled twice).
@@ -172,7 +172,6 @@ PianoRollDisplay::PlayingColumn PianoRollDisplay::paintColumns (juce::Graphics& 
             g.fillRect (area);
             playing.exists = true;
             playing.column = column;
-            shown.playingColumnArea = area.expanded (1.0f).getSmallestIntegerContainer();
         }
 
         auto bass = -1;
@@ -243,7 +242,9 @@ void PianoRollDisplay::paintGlow (juce::Graphics& g, const ChordMapGeometry& geo
 
         const auto note = ChordMapGeometry::kLowestNote + row;
         const auto pc = note % 12;
+        const auto block = geo.noteBlock (playing.column, note);
         shown.litPitchClasses = (std::uint16_t) (shown.litPitchClasses | bitOf (pc));
+        shown.litNoteBlocks.add (block.expanded (1.0f).getSmallestIntegerContainer());
 
         auto alpha = 1.0f;
         if ((frame.soundingPitchClasses & bitOf (pc)) != 0)
@@ -263,7 +264,7 @@ void PianoRollDisplay::paintGlow (juce::Graphics& g, const ChordMapGeometry& geo
         }
 
         g.setColour (KorvaniColours::withAlphaFactor (KorvaniColours::accentOrange, alpha));
-        g.fillRoundedRectangle (geo.noteBlock (playing.column, note), 2.0f);
+        g.fillRoundedRectangle (block, 2.0f);
     }
 }
 

@@ -166,26 +166,28 @@ TEST (ChordMapPaint, TheTimerRepaintsOnlyWhatChanged)
     ChordMapFixture f;
     selectPattern (f.processor(), 0, 4);
     f.harness.process();
-    EXPECT_EQ (f.map->areaToRefresh(), f.map->getLocalBounds()) << "nothing painted yet";
+    EXPECT_EQ (f.map->areaToRefresh().getBounds(), f.map->getLocalBounds()) << "nothing painted yet";
 
     f.snapshot();
     EXPECT_TRUE (f.map->areaToRefresh().isEmpty()) << "an idle tick paints nothing";
 
-    // A tone of the playing chord starts: only the playing column repaints.
+    // A tone of the playing chord starts: only the chord's lit notes repaint.
     f.playNote (64, 0.0);
     const auto column = f.map->areaToRefresh();
-    EXPECT_FALSE (column.isEmpty());
-    EXPECT_LT (column.getWidth(), f.map->getWidth() / 3);
-    EXPECT_TRUE (column.contains (f.cell (0, 64).toInt()));
+    EXPECT_EQ (column.getNumRectangles(), 3);
+    for (const auto note : { 60, 64, 67 })
+        EXPECT_TRUE (column.containsPoint (f.cell (0, note).toInt())) << note;
+    EXPECT_FALSE (column.containsPoint (f.cell (0, 62).toInt()));
+    EXPECT_FALSE (column.containsPoint (f.cell (1, 64).toInt()));
     f.snapshot();
     EXPECT_TRUE (f.map->areaToRefresh().isEmpty());
 
     // It stops: the column repaints while the tone fades, then rests.
     f.releaseNote (64);
-    EXPECT_EQ (f.map->areaToRefresh(), column);
+    EXPECT_EQ (f.map->areaToRefresh().getBounds(), column.getBounds());
     f.now += 100;
     f.snapshot();
-    EXPECT_EQ (f.map->areaToRefresh(), column);
+    EXPECT_EQ (f.map->areaToRefresh().getBounds(), column.getBounds());
     f.now += 400;
     f.snapshot();
     EXPECT_TRUE (f.map->areaToRefresh().isEmpty());
@@ -203,7 +205,7 @@ TEST (ChordMapPaint, TheTimerRepaintsOnlyWhatChanged)
         f.snapshot();
         ASSERT_TRUE (f.map->areaToRefresh().isEmpty()) << c.what;
         c.make();
-        EXPECT_EQ (f.map->areaToRefresh(), f.map->getLocalBounds()) << c.what;
+        EXPECT_EQ (f.map->areaToRefresh().getBounds(), f.map->getLocalBounds()) << c.what;
     }
 }
 
