@@ -472,6 +472,7 @@ TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
         { "missing melody", { "absent.mid", "-o", "out.mid" }, 1, "absent.mid: there is no such file." },
         { "melody is a folder", { "sub", "-o", "out.mid" }, 1, "it is a folder." },
         { "not a MIDI file", { "notes.txt", "-o", "out.mid" }, 1, "notes.txt doesn't look like a MIDI file." },
+        { "melody that never ends", { "/dev/zero", "-o", "out.mid" }, 1, "zero is too large to import." },
         { "SMPTE time", { "film.mid", "-o", "out.mid" }, 1, "That MIDI file uses SMPTE timing" },
         { "no notes", { "empty.mid", "-o", "out.mid" }, 1, "There are no notes in empty.mid." },
         { "a note 13 hours in", { "far.mid", "-o", "out.mid" }, 1, "far.mid would play for 13.0 hours; renders are limited to 12 hours." },
