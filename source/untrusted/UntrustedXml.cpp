@@ -115,8 +115,11 @@ namespace
                 if (*input != '<')
                 {
                     // Text, up to the next tag; comments in it are skipped.
+                    // The parser goes back to before the white space for it:
+                    // when a processing instruction stood there, it reads
+                    // no text and is back where it started, for ever.
                     input = beforeWhiteSpace;
-                    if (! skipText())
+                    if (! skipText() || input == beforeWhiteSpace)
                         return false;
                     continue;
                 }

@@ -21,7 +21,10 @@
     document type or an entity, uses an entity other than the five XML
     defines or a character reference, nests deeper or holds more elements
     than the limits, or is anything the walk does not read as one complete
-    element (which the parser would reject or read in its own lenient way). */
+    element (which the parser would reject or read in its own lenient way).
+    That includes text that follows a processing instruction inside an
+    element: the parser steps back to the instruction to read the text,
+    skips it again, and never gets any further. */
 namespace UntrustedXml
 {
     struct Limits

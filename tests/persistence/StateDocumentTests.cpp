@@ -353,6 +353,8 @@ TEST (StateDocument, HostileDocumentsAreRefusedAndChangeNothing)
         { "closing tags in a processing instruction", AttackDocuments::closingTagsInProcessingInstruction (n) },
         { "opening tags between quoted comments", AttackDocuments::openingTagsBetweenQuotedComments (n) },
         { "plain nesting", AttackDocuments::nestedElements (n) },
+        // and this one kept it reading for ever
+        { "text after a processing instruction", AttackDocuments::textAfterProcessingInstruction() },
     };
 
     ProcessorHarness h;

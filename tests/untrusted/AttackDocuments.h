@@ -43,6 +43,13 @@ namespace AttackDocuments
         return "<" + root + "><!-- ' -->" + juce::String::repeatedString ("<a>", n) + "<!-- ' -->";
     }
 
+    /** Text after a processing instruction inside an element: the parser
+        steps back to the instruction to read the text and never gets past it. */
+    inline juce::String textAfterProcessingInstruction (const juce::String& root = "KorvaniState")
+    {
+        return "<" + root + "><?note?>text</" + root + ">";
+    }
+
     /** Plain nesting, nothing hidden. */
     inline juce::String nestedElements (int n, const juce::String& root = "KorvaniState")
     {

@@ -25,6 +25,7 @@ TEST (UntrustedXml, ReadsWhatTheWritersWriteAndWhatTheParserSkips)
         "<a><b><c><d/></c></b></a>",                           // four levels
         "<a>" + juce::String::repeatedString ("<b/>", 19) + "</a>",   // twenty elements
         "<a/><b><c>",                                          // what follows the first element is never read
+        "<a><?x?><b/> <?y?>\n</a>",                            // instructions before tags and white space
     };
 
     for (const auto& text : cases)
@@ -62,6 +63,9 @@ TEST (UntrustedXml, RefusesWhatCouldExpandRecurseOrGrow)
         { "opening tags between quoted comments", AttackDocuments::openingTagsBetweenQuotedComments (10, "a") },
         { "closing tags in an attribute", "<a b=\"</a></a></a></a>\">" + juce::String::repeatedString ("<a>", 4) },
         { "quote in text", "<a>'<b><b><b><b>'</b></b></b></b></a>" },
+        // the parser's endless loop
+        { "text after a processing instruction", AttackDocuments::textAfterProcessingInstruction ("a") },
+        { "text after white space and a processing instruction", "<a> <?x?> \n text</a>" },
         // size
         { "twenty-one elements", "<a>" + juce::String::repeatedString ("<b/>", 20) + "</a>" },
         { "larger than the limit", "<a b=\"" + juce::String::repeatedString ("x", 4096) + "\"/>" },

@@ -256,6 +256,8 @@ TEST (SavedChordSets, DamagedFilesLoadNothing)
         // A document type declaration, whose entities are never expanded.
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
         "<KorvaniCustomChords chordCount=\"1\"><Slot notes=\"&a;\"/></KorvaniCustomChords>",
+        // Text after a processing instruction, which the parser would read for ever.
+        AttackDocuments::textAfterProcessingInstruction ("KorvaniCustomChords"),
         // Larger than any set the plug-in writes.
         document ("chordCount=\"1\"", "<Slot notes=\"1\"/>" + juce::String::repeatedString (" ", (int) SavedChordSets::kMaxFileBytes)),
     };
