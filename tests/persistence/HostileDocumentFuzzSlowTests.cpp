@@ -7,6 +7,7 @@
 // whose values are all in range. None may crash, hang or cost more than the
 // reader's limits.
 #include "persistence/StateDocument.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 #include "untrusted/AttackDocuments.h"
 #include "untrusted/UntrustedXml.h"
@@ -100,7 +101,7 @@ namespace
                 case 0:  return juce::String (below (13) - 1);
                 case 1:  return juce::String ((juce::int64) random() * (chance (0.5) ? -1 : 1));
                 case 2:  return "99999999999999999999";
-                case 3:  return pick<juce::String> ({ "", "x", " 3 ", "1e300", "nan", "-0", "&#50;", "&a;" });
+                case 3:  return pick<juce::String> ({ "", "x", " 3 ", "1e300", "nan", "-0", "&#50;", "&amp;" });
                 case 4:  return juce::String (std::uniform_real_distribution<double> (-10.0, 40.0) (random), 3);
                 default: return juce::String (pick<int> ({ 0, 1, 2, 4, 8 }));
             }
@@ -146,8 +147,8 @@ namespace
             {
                 const auto name = names[below (names.size())];
                 const auto quote = pick<juce::String> ({ "\"", "\"", "'" });
-                text << " " << name << (chance (0.97) ? "=" : " ") << quote
-                     << attributeValue (name).replace (quote, "&quot;") << (chance (0.98) ? quote : juce::String());
+                text << " " << name << (chance (0.99) ? "=" : " ") << quote
+                     << attributeValue (name).replace (quote, "&quot;") << (chance (0.99) ? quote : juce::String());
             }
             return text;
         }
@@ -224,10 +225,18 @@ namespace
 
     constexpr unsigned kDocuments = 1200;
     constexpr double kMaxSecondsPerDocument = 2.0;   // generous for the sanitizers; a hang takes far longer
+
+    // Memory: a refused document is refused before anything is built from
+    // it (the text's copy and little else), and one that is read costs a
+    // few blocks for each of the at most 10,000 elements it may hold.
+    constexpr std::uint64_t kMaxAllocationsRefused = 4;
+    constexpr std::uint64_t kMaxAllocationsRead = 200000;
 }
 
 TEST (HostileDocumentsSlow, StateDocumentsAreRefusedUnchangedOrReadIntoRange)
 {
+    ASSERT_TRUE (AllocationCounter::isWorking());
+
     ProcessorHarness h;
     h.processor.selectPattern (1);
     h.processor.setChordBoundaryBeat (0, 2.0);
@@ -246,15 +255,23 @@ TEST (HostileDocumentsSlow, StateDocumentsAreRefusedUnchangedOrReadIntoRange)
 
         const auto before = saved (h.processor);
         const auto start = std::chrono::steady_clock::now();
-        h.processor.setStateInformation (frame.getData(), (int) frame.getSize());
+        AllocationCounter::Counts heap;
+        {
+            const AllocationCounter::Scope counting;
+            h.processor.setStateInformation (frame.getData(), (int) frame.getSize());
+            heap = counting.counts();
+        }
         ASSERT_LT (secondsSince (start), kMaxSecondsPerDocument) << "seed " << seed;
 
         if (! accepted)
         {
             ++refused;
             ASSERT_EQ (saved (h.processor), before) << "seed " << seed;
+            ASSERT_LE (heap.allocations, kMaxAllocationsRefused) << "seed " << seed;
             continue;
         }
+
+        ASSERT_LE (heap.allocations, kMaxAllocationsRead) << "seed " << seed;
 
         ++read;
         expectInRange (h.processor, seed);
@@ -264,7 +281,7 @@ TEST (HostileDocumentsSlow, StateDocumentsAreRefusedUnchangedOrReadIntoRange)
     }
 
     // Both kinds were made in numbers.
-    EXPECT_GT (refused, (int) kDocuments / 10);
+    EXPECT_GT (refused, (int) kDocuments / 5);
     EXPECT_GT (read, (int) kDocuments / 10);
 }
 
