@@ -1,15 +1,12 @@
 #include "persistence/StateDocument.h"
 
-#include "persistence/XmlNesting.h"
+#include "untrusted/LeadingInteger.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <limits>
 
 namespace
 {
     constexpr juce::uint32 kMagic = 0x21324356;
-    constexpr int kMaxNestingDepth = 16; // the documents we write are three levels deep
 
     template <typename Number>
     juce::String joinList (const std::vector<Number>& values, std::function<juce::String (Number)> format)
@@ -30,14 +27,14 @@ namespace
         if (! element.hasAttribute (name))
             return defaultValue;
         const auto text = element.getStringAttribute (name);
-        return StateDocumentFormat::readLeadingInt (text) != 0 || text.trim().equalsIgnoreCase ("true");
+        return LeadingInteger::read (text) != 0 || text.trim().equalsIgnoreCase ("true");
     }
 
     int readInt (const juce::XmlElement& element, const char* name, int defaultValue)
     {
         if (! element.hasAttribute (name))
             return defaultValue;
-        return StateDocumentFormat::readLeadingInt (element.getStringAttribute (name));
+        return LeadingInteger::read (element.getStringAttribute (name));
     }
 
     CustomChordSet readCustomChords (const juce::XmlElement& element)
@@ -76,30 +73,12 @@ namespace
 
 namespace StateDocumentFormat
 {
-    int readLeadingInt (const juce::String& text)
+    const UntrustedXml::Limits& xmlLimits()
     {
-        auto p = text.getCharPointer();
-        while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-
-        auto negative = false;
-        if (*p == '-' || *p == '+')
-        {
-            negative = *p == '-';
-            ++p;
-        }
-
-        constexpr auto limit = (juce::int64) std::numeric_limits<int>::max() + 1;
-        juce::int64 value = 0;
-        while (! p.isEmpty() && juce::CharacterFunctions::isDigit (*p))
-        {
-            value = std::min (value * 10 + (*p - '0'), limit);
-            ++p;
-        }
-
-        value = negative ? -value : value;
-        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(), value);
+        // The documents written are three levels deep; one that overrides the
+        // timing of every library pattern has some 1300 elements in 150 KB.
+        static const UntrustedXml::Limits limits { kMaxTextBytes, 16, 10000 };
+        return limits;
     }
 
     /** The non-empty items of a comma-separated list, each trimmed and read by parse. */
@@ -117,7 +96,7 @@ namespace StateDocumentFormat
 
     std::vector<int> readIntList (const juce::String& text)
     {
-        return readCommaList (text, readLeadingInt);
+        return readCommaList (text, LeadingInteger::read);
     }
 
     std::vector<double> readDoubleList (const juce::String& text)
@@ -202,14 +181,7 @@ namespace StateDocumentFormat
 
         const auto* text = static_cast<const char*> (data) + 8;
         const auto length = juce::jmin (storedLength, sizeInBytes - 8);
-        if (! juce::CharPointer_UTF8::isValidString (text, length))
-            return std::nullopt;
-
-        const auto xmlText = juce::String::fromUTF8 (text, length);
-        if (XmlNesting::isNestedDeeperThan (xmlText, kMaxNestingDepth))
-            return std::nullopt;
-
-        const auto xml = juce::parseXML (xmlText);
+        const auto xml = UntrustedXml::parseUtf8 (text, (size_t) length, xmlLimits());
         if (xml == nullptr)
             return std::nullopt;
 

@@ -2,6 +2,7 @@
 
 #include "model/CustomChordSet.h"
 #include "model/ProgressionBuilder.h"
+#include "untrusted/UntrustedXml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,19 +32,24 @@ struct StateDocument
     framed by a magic number, the text's length and a zero byte. */
 namespace StateDocumentFormat
 {
+    /** The longest XML text read from a frame. */
+    inline constexpr size_t kMaxTextBytes = 1024 * 1024;
+
+    /** What a state document's XML may be: no larger than kMaxTextBytes, no
+        deeper or with more elements than a written document could be. */
+    const UntrustedXml::Limits& xmlLimits();
+
     /** The framed document. A custom set with no chords is not written. */
     juce::MemoryBlock write (const StateDocument& document);
 
     /** Reads a frame a host handed back. Gives nothing for a frame that fails
         its checks (too short, wrong magic, no length), text that is not valid
-        UTF-8 or not XML, or XML nested deeper than any document we write. */
+        UTF-8, or XML that UntrustedXml refuses within xmlLimits() or that
+        does not parse. */
     std::optional<StateDocument> read (const void* data, int sizeInBytes);
 
-    /** Reads the leading decimal integer of a text (after white space and a
-        sign), 0 when there is none; values beyond the int range saturate. */
-    int readLeadingInt (const juce::String& text);
-
-    /** Splits a comma-separated list, trimming pieces and skipping empty ones. */
+    /** Splits a comma-separated list, trimming pieces and skipping empty ones;
+        integers are read by LeadingInteger::read. */
     std::vector<int> readIntList (const juce::String& text);
     std::vector<double> readDoubleList (const juce::String& text);
 }

@@ -23,6 +23,25 @@ namespace
         }
         return total == kFourBarTicks;
     }
+
+    /** The current pattern's dragged lengths follow its chords as rotated
+        (turning the rotation drops them, so they always match it). The
+        document holds no rotation and a restored pattern starts unrotated,
+        so they are written in the pattern's own order, each length staying
+        with its chord. */
+    void writeInPatternOrder (ChordTimingOverrides& overrides, const Pattern& pattern, int rotation)
+    {
+        const auto found = overrides.find (pattern.id);
+        const auto n = pattern.chordCount;
+        if (found == overrides.end() || n <= 1 || found->second.size() != (size_t) n)
+            return;
+
+        const auto k = ((rotation % n) + n) % n;
+        std::vector<int> ticks ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            ticks[(size_t) ((i + k) % n)] = found->second[(size_t) i];
+        found->second = std::move (ticks);
+    }
 }
 
 void KorvaniMidiFxProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -30,13 +49,16 @@ void KorvaniMidiFxProcessor::getStateInformation (juce::MemoryBlock& destData)
     StateDocument document;
     {
         const juce::ScopedLock lock (customChordLock);
-        if (const auto* pattern = libraryPattern (selection.currentPatternIndex))
-            document.patternId = pattern->id;
         document.keyOffset = selection.keyOffset;
         document.loopBars = selection.loopBars;
         document.useCustomProgression = selection.useCustomProgression;
         document.customChords = customChords;
         document.chordTimingOverrides = chordTimingOverrides;
+        if (const auto* pattern = libraryPattern (selection.currentPatternIndex))
+        {
+            document.patternId = pattern->id;
+            writeInPatternOrder (document.chordTimingOverrides, *pattern, selection.patternRotation);
+        }
     }
     document.internalSound = internalSound.load();
     document.bypassed = bypassed.load();

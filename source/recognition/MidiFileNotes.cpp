@@ -1,7 +1,10 @@
 #include "recognition/MidiFileNotes.h"
 
+#include "untrusted/BoundedFileRead.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 
 /*  Why the file is checked before juce::MidiFile sees it.
@@ -53,6 +56,36 @@ namespace MidiFileNotes
         Reading notAMidiFile (const juce::String& name)
         {
             return failedReading (name + " doesn't look like a MIDI file.");
+        }
+
+        Reading tooLargeToImport (const juce::String& name)
+        {
+            return failedReading (name + " is too large to import.");
+        }
+
+        bool sounds (const Note& note)
+        {
+            return note.endBeat > note.startBeat;
+        }
+
+        /** Keeps at most kMaxNotes notes: those that sound, the earliest first,
+            whichever tracks they come from. */
+        void limitNoteCount (std::vector<Note>& notes)
+        {
+            if (notes.size() <= (size_t) kMaxNotes)
+                return;
+
+            notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const Note& n) { return ! sounds (n); }),
+                         notes.end());
+
+            if (notes.size() <= (size_t) kMaxNotes)
+                return;
+
+            std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b)
+            {
+                return a.startBeat < b.startBeat;
+            });
+            notes.resize ((size_t) kMaxNotes);
         }
 
         Reading usesSmpteTime()
@@ -261,14 +294,6 @@ namespace MidiFileNotes
 
                 auto& list = message.getChannel() == kDrumChannel ? drumNotes : notes;
 
-                if ((int) list.size() >= kMaxNotes)
-                {
-                    if (&list == &notes)
-                        return;
-
-                    continue;
-                }
-
                 Note note;
                 note.startBeat = message.getTimeStamp() / ticksPerQuarterNote;
                 note.endBeat = endTicks[(size_t) i] >= 0.0 ? endTicks[(size_t) i] / ticksPerQuarterNote
@@ -286,9 +311,15 @@ namespace MidiFileNotes
         if (data == nullptr)
             numBytes = 0;
 
-        if (numBytes > kMaxFileBytes
-             || checkStructure (static_cast<const uint8*> (data), numBytes) != Structure::readable)
-            return notAMidiFile (sourceName);
+        if (numBytes > kMaxFileBytes)
+            return tooLargeToImport (sourceName);
+
+        switch (checkStructure (static_cast<const uint8*> (data), numBytes))
+        {
+            case Structure::readable:  break;
+            case Structure::malformed: return notAMidiFile (sourceName);
+            case Structure::tooBig:    return tooLargeToImport (sourceName);
+        }
 
         juce::MemoryInputStream stream (data, numBytes, false);
         juce::MidiFile file;
@@ -314,6 +345,8 @@ namespace MidiFileNotes
         if (reading.notes.empty())
             reading.notes = std::move (drumNotes);
 
+        limitNoteCount (reading.notes);
+
         return reading;
     }
 
@@ -321,18 +354,19 @@ namespace MidiFileNotes
     {
         const auto name = file.getFileName();
 
-        if (! file.existsAsFile())
-            return couldNotOpen (name);
-
-        juce::FileInputStream stream (file);
-
-        if (stream.failedToOpen())
-            return couldNotOpen (name);
-
+        // A pipe is read like a file; a device stops at the limit.
         juce::MemoryBlock contents;
-        stream.readIntoMemoryBlock (contents, (ssize_t) kMaxFileBytes + 1);
-
-        return fromData (contents.getData(), contents.getSize(), name);
+        switch (BoundedFileRead::read (file, kMaxFileBytes, contents, BoundedFileRead::Accept::anyReadable))
+        {
+            case BoundedFileRead::Outcome::read:     return fromData (contents.getData(), contents.getSize(), name);
+            case BoundedFileRead::Outcome::tooLarge: return tooLargeToImport (name);
+            case BoundedFileRead::Outcome::missing:
+            case BoundedFileRead::Outcome::folder:
+            case BoundedFileRead::Outcome::notRegular:
+            case BoundedFileRead::Outcome::cannotOpen:
+                break;
+        }
+        return couldNotOpen (name);
     }
 
     MidiChordImport::Result analyseFile (const juce::File& file)

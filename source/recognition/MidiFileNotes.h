@@ -21,7 +21,9 @@
 namespace MidiFileNotes
 {
     /** Largest file read: MIDI files are small, and anything this big is not
-        worth holding in memory several times over. */
+        worth holding in memory several times over. Larger files, and files
+        with more than kMaxEvents events, are refused as "... is too large to
+        import." */
     inline constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
     /** Largest number of MIDI events (of any kind) in a file. The parser keeps
@@ -29,7 +31,9 @@ namespace MidiFileNotes
         take about 70 MB and a tenth of a second. */
     inline constexpr int kMaxEvents = 500000;
 
-    /** Notes beyond this many are not read. */
+    /** At most this many notes are analysed: of the notes that sound (a note
+        that ends where it starts adds nothing), the earliest, from every
+        track alike. */
     inline constexpr int kMaxNotes = 100000;
 
     /** The notes of a file, or why it could not be read. */

@@ -47,7 +47,9 @@ namespace UpdateCheck
     bool isNewerVersion (const juce::String& candidate, const juce::String& current);
 
     /** Whether a text from the network may be shown as a version: 1 to 32
-        characters, only digits and dots, at least one digit. */
+        characters, none of them a control character (it is shown on one
+        line), whose first part has leading digits to compare ("2.0-beta",
+        "1.4b" and "1.4.0 " are versions; "beta" and "v2" are not). */
     bool isAcceptableVersionText (const juce::String& text);
 
     /** Reads a version document's text: it must be a JSON object whose

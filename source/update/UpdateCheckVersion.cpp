@@ -62,29 +62,31 @@ namespace
     }
 
     /** Whether a JSON text nests arrays or objects deeper than maxDepth; the
-        parser recurses once per level, so this is checked before parsing. */
+        parser recurses once per level, so this is checked before parsing.
+        Strings are skipped as juce::JSON reads them: in double or single
+        quotes, a backslash taking the next character with it. */
     bool nestsDeeperThan (const juce::String& json, int maxDepth)
     {
         int depth = 0;
-        bool inString = false;
+        juce::juce_wchar quote = 0;
         for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
         {
             const auto c = *p;
-            if (inString)
+            if (quote != 0)
             {
                 if (c == '\\')
                 {
                     if ((++p).isEmpty())
                         break;
                 }
-                else if (c == '"')
+                else if (c == quote)
                 {
-                    inString = false;
+                    quote = 0;
                 }
             }
-            else if (c == '"')
+            else if (c == '"' || c == '\'')
             {
-                inString = true;
+                quote = c;
             }
             else if (c == '[' || c == '{')
             {
@@ -120,10 +122,20 @@ bool UpdateCheck::isNewerVersion (const juce::String& candidate, const juce::Str
 
 bool UpdateCheck::isAcceptableVersionText (const juce::String& text)
 {
-    return text.isNotEmpty()
-        && text.length() <= kMaxVersionLength
-        && text.containsOnly ("0123456789.")
-        && text.containsAnyOf ("0123456789");
+    if (text.isEmpty() || text.length() > kMaxVersionLength)
+        return false;
+
+    // It is shown on one line as it came.
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return false;
+
+    // Something is compared: the first part has leading digits (after
+    // white space and a sign), as "2.0-beta" and "1.4b" have.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    return juce::CharacterFunctions::isDigit (*p);
 }
 
 UpdateCheck::Result UpdateCheck::evaluateDocument (const juce::String& documentText, const juce::String& currentVersion)

@@ -27,21 +27,27 @@ juce::String FavoritesFile::format (const juce::StringArray& ids)
     return ids.joinIntoString ("\r\n");
 }
 
-bool FavoritesFile::read (const juce::File& file, juce::StringArray& ids)
+bool FavoritesFile::read (const juce::File& file, juce::StringArray& ids, BoundedFileRead::Accept accept)
 {
     ids.clear();
-    if (! file.existsAsFile())
-        return true;
 
-    if (file.getSize() > kMaxFileBytes)
-        return false;
+    juce::MemoryBlock contents;
+    switch (BoundedFileRead::read (file, (size_t) kMaxFileBytes, contents, accept))
+    {
+        case BoundedFileRead::Outcome::read:
+            ids = parse (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
+            return true;
 
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return false;
+        case BoundedFileRead::Outcome::missing:
+        case BoundedFileRead::Outcome::folder:
+            return true;
 
-    ids = parse (in.readEntireStreamAsString());
-    return true;
+        case BoundedFileRead::Outcome::notRegular:
+        case BoundedFileRead::Outcome::cannotOpen:
+        case BoundedFileRead::Outcome::tooLarge:
+            break;
+    }
+    return false;
 }
 
 bool FavoritesFile::write (const juce::File& file, const juce::StringArray& ids)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "untrusted/BoundedFileRead.h"
+
 #include <juce_core/juce_core.h>
 
 /** The user's favourites file: one pattern id per line, UTF-8, lines
@@ -20,13 +22,17 @@ namespace FavoritesFile
     /** The ids joined with CR LF, with no final line break. */
     juce::String format (const juce::StringArray& ids);
 
-    /** Reads the ids from the file. A missing file (or a folder in its place)
+    /** Reads the ids from the file, never more than kMaxFileBytes of it
+        whatever size it claims. A missing file (or a folder in its place)
         gives an empty list and true; a file that exists but cannot be read,
-        or is too large, gives an empty list and false. */
-    bool read (const juce::File& file, juce::StringArray& ids);
+        is too large, or (unless accept says otherwise) is not a regular file
+        gives an empty list and false. */
+    bool read (const juce::File& file, juce::StringArray& ids,
+               BoundedFileRead::Accept accept = BoundedFileRead::Accept::regularFilesOnly);
 
     /** Replaces the file's contents with these ids through a hidden temporary
-        file; on failure the old file stays as it was. */
+        file (through a symbolic link, the file it names); on failure the old
+        file stays as it was. */
     bool write (const juce::File& file, const juce::StringArray& ids);
 
     /** One click on the star for id. Whether the click stars or unstars is

@@ -1,7 +1,8 @@
 #include "userfiles/SavedChordSetFormat.h"
 
+#include "untrusted/LeadingInteger.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace
 {
@@ -42,7 +43,7 @@ CustomChordSet SavedChordSetFormat::fromXml (const juce::XmlElement& root)
     }
 
     const auto count = juce::jlimit (0, CustomChordSet::kMaxChords,
-                                     parseLeadingInteger (root.getStringAttribute ("chordCount")));
+                                     LeadingInteger::read (root.getStringAttribute ("chordCount")));
     chords.resize ((size_t) count);
     chords.erase (std::remove_if (chords.begin(), chords.end(), [] (const auto& chord) { return chord.empty(); }),
                   chords.end());
@@ -74,7 +75,7 @@ std::vector<int> SavedChordSetFormat::parseNotes (const juce::String& text)
         if (trimmed.isEmpty())
             continue;
 
-        const auto value = parseLeadingInteger (trimmed);
+        const auto value = LeadingInteger::read (trimmed);
         if (isPitchClass (value))
             pitchClasses.push_back (value);
     }
@@ -82,26 +83,4 @@ std::vector<int> SavedChordSetFormat::parseNotes (const juce::String& text)
     std::sort (pitchClasses.begin(), pitchClasses.end());
     pitchClasses.erase (std::unique (pitchClasses.begin(), pitchClasses.end()), pitchClasses.end());
     return pitchClasses;
-}
-
-int SavedChordSetFormat::parseLeadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-
-    const auto negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    // Accumulate as a negative number, whose range includes the int minimum.
-    constexpr auto lowest = std::numeric_limits<int>::min();
-    int value = 0;
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-    {
-        const auto digit = (int) (c - '0');
-        value = value < (lowest + digit) / 10 ? lowest : value * 10 - digit;
-    }
-
-    if (negative)
-        return value;
-    return value == lowest ? std::numeric_limits<int>::max() : -value;
 }

@@ -32,12 +32,7 @@ namespace SavedChordSetFormat
     juce::String formatNotes (const std::vector<int>& pitchClasses);
 
     /** A notes attribute: split at commas, pieces trimmed, empty pieces
-        skipped, each read as its leading integer; values outside 0..11 are
+        skipped, each read by LeadingInteger::read; values outside 0..11 are
         dropped, the rest sorted ascending without repeats. */
     std::vector<int> parseNotes (const juce::String& text);
-
-    /** The leading decimal integer of text, after optional white space and a
-        sign; 0 when there is none. Saturates at the int range instead of
-        wrapping, so a huge number never turns into a small one. */
-    int parseLeadingInteger (const juce::String& text);
 }

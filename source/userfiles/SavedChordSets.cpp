@@ -1,6 +1,6 @@
 #include "userfiles/SavedChordSets.h"
 
-#include "persistence/XmlNesting.h"
+#include "untrusted/UntrustedXml.h"
 #include "userfiles/AtomicFileWrite.h"
 #include "userfiles/SavedChordSetFormat.h"
 
@@ -8,8 +8,6 @@
 
 namespace
 {
-    constexpr int kMaxNestingDepth = 16; // the files we write are two levels deep
-
     juce::String withoutControlCharacters (const juce::String& text)
     {
         juce::String result;
@@ -34,13 +32,6 @@ namespace
         return folder != juce::File() && file.getParentDirectory() == folder;
     }
 
-    /** Entities declared in a DTD can expand to far more text than the file
-        holds, and their expansion has no bound; the plug-in never writes a
-        DTD, so a file with one is not a set it saved. */
-    bool hasDocumentTypeDeclaration (const juce::String& text)
-    {
-        return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
-    }
 }
 
 juce::String SavedChordSets::legalFileNameFor (const juce::String& typedName)
@@ -98,19 +89,10 @@ std::vector<SavedChordSets::Entry> SavedChordSets::list (const juce::File& folde
 
 std::optional<CustomChordSet> SavedChordSets::load (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxFileBytes)
-        return std::nullopt;
+    // The files written are two levels deep, a few hundred bytes long.
+    const UntrustedXml::Limits limits { (size_t) kMaxFileBytes, 16, 10000 };
 
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return std::nullopt;
-
-    const auto text = in.readEntireStreamAsString();
-    if (hasDocumentTypeDeclaration (text) || XmlNesting::isNestedDeeperThan (text, kMaxNestingDepth))
-        return std::nullopt;
-
-    // Parsed from text, so nothing outside the file is ever read.
-    const auto root = juce::XmlDocument::parse (text);
+    const auto root = UntrustedXml::parseFile (file, limits);
     if (root == nullptr)
         return std::nullopt;
 

@@ -52,8 +52,10 @@ namespace SavedChordSets
         files), sorted by name ignoring case. */
     std::vector<Entry> list (const juce::File& folder);
 
-    /** The set in a file: nothing when it is missing, too large or not XML;
-        otherwise the chords as SavedChordSetFormat::fromXml reads them. */
+    /** The set in a file: nothing when it is missing, not a regular file,
+        larger than kMaxFileBytes (whatever size it claims), not XML or refused
+        by UntrustedXml; otherwise the chords as SavedChordSetFormat::fromXml
+        reads them. */
     std::optional<CustomChordSet> load (const juce::File& file);
 
     /** Deletes a saved set, but only a "*.kvchords" regular file that sits

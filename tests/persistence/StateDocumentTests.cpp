@@ -1,10 +1,25 @@
 #include "persistence/StateDocument.h"
 #include "support/ProcessorHarness.h"
+#include "untrusted/AttackDocuments.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
+    /** A frame around any text, as a host would hand it back. */
+    juce::MemoryBlock rawFrame (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return block;
+    }
+
     juce::MemoryBlock frameOf (const juce::String& xml)
     {
         juce::MemoryBlock block;
@@ -186,7 +201,7 @@ TEST (StateDocument, UnknownPatternKeepsTheSelectionButAppliesTheRest)
     EXPECT_TRUE (h.processor.bypassed.load());
 }
 
-TEST (StateDocument, SamePatternWithAnotherKeyTransposesTheCustomChords)
+TEST (StateDocument, SamePatternWithAnotherKeyRestoresTheDocumentsOwnChords)
 {
     ProcessorHarness h;
     h.processor.selectPattern (0);
@@ -194,13 +209,55 @@ TEST (StateDocument, SamePatternWithAnotherKeyTransposesTheCustomChords)
     h.processor.installCustomChordSet (exampleSet(), 0);
     auto block = save (h.processor);
 
+    // The document's chord differs from the one the processor holds (2, 5, 9)
+    // and from that one moved by the key change (5, 8, 0).
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     xml->setAttribute ("keyOffset", 5);
-    xml->getChildByName ("CustomChords")->setAttribute ("count", 1);
+    auto* custom = xml->getChildByName ("CustomChords");
+    custom->setAttribute ("count", 1);
+    custom->removeAttribute ("durationsBeats");
+    custom->getFirstChildElement()->setAttribute ("notes", "1,4,8");
     restore (h.processor, frameOf (xml->toString()));
-    // the document's slots are restored after the transposition, as written
-    EXPECT_EQ (h.processor.getCustomChordSet().customChordNotes[0], (std::vector<int> { 2, 5, 9 }));
+
+    // The key change moves the chords the processor held; the document's own
+    // chords then replace them as written, in their key.
+    EXPECT_EQ (h.processor.getCustomChordSet().customChordNotes[0], (std::vector<int> { 1, 4, 8 }));
+    EXPECT_EQ (h.processor.getCustomChordSet().customChordCount, 1);
     EXPECT_EQ (h.processor.getSelection().keyOffset, 5);
+    EXPECT_TRUE (h.processor.getSelection().useCustomProgression);
+    EXPECT_EQ (h.processor.getCurrentProgressionSnapshot().segments.front().pitchClasses, (std::vector<int> { 1, 4, 8 }));
+}
+
+TEST (StateDocument, RotatedPatternKeepsEachDraggedLengthOnItsChord)
+{
+    const auto lengthByRoot = [] (const ChordProgression& progression)
+    {
+        std::map<int, double> lengths;
+        for (const auto& segment : progression.segments)
+            lengths[segment.root] += segment.endBeat - segment.startBeat;
+        return lengths;
+    };
+
+    ProcessorHarness original;                      // C, G, Am, F, a bar each
+    original.processor.selectPattern (0);
+    original.processor.setLoopBars (4);
+    original.processor.setPatternRotation (1);      // G, Am, F, C
+    original.processor.setChordBoundaryBeat (0, 6.0); // G six beats, Am two
+    const auto dragged = lengthByRoot (original.processor.getCurrentProgressionSnapshot());
+    ASSERT_EQ (dragged.at (7), 6.0);
+
+    // The rotation is not saved: the pattern comes back unrotated, each
+    // chord with the length it was dragged to.
+    ProcessorHarness restored;
+    restore (restored.processor, save (original.processor));
+    EXPECT_EQ (restored.processor.getSelection().patternRotation, 0);
+    EXPECT_EQ (restored.processor.getCurrentProgressionSnapshot().segments.front().root, 0);
+    EXPECT_EQ (lengthByRoot (restored.processor.getCurrentProgressionSnapshot()), dragged);
+
+    // and saved again from there, it reads back the same
+    ProcessorHarness again;
+    restore (again.processor, save (restored.processor));
+    EXPECT_EQ (again.processor.getCurrentProgressionSnapshot(), restored.processor.getCurrentProgressionSnapshot());
 }
 
 TEST (StateDocument, HostileValuesNeverReachTheModel)
@@ -283,6 +340,33 @@ TEST (StateDocument, BrokenFramesChangeNothing)
     static_cast<juce::uint32*> (longer.getData())[1] = 1000000;
     restore (h.processor, longer);
     EXPECT_EQ (h.processor.snapMode.load(), KorvaniMidiFxProcessor::Root);
+}
+
+TEST (StateDocument, HostileDocumentsAreRefusedAndChangeNothing)
+{
+    // Each of these made the parser recurse until the stack overflowed.
+    constexpr int n = 100000;
+    const std::vector<std::pair<const char*, juce::String>> cases {
+        { "self-referencing entity", AttackDocuments::selfReferencingEntity() },
+        { "closing tags in a comment", AttackDocuments::closingTagsInComment (n) },
+        { "closing tags in CDATA", AttackDocuments::closingTagsInCdata (n) },
+        { "closing tags in a processing instruction", AttackDocuments::closingTagsInProcessingInstruction (n) },
+        { "opening tags between quoted comments", AttackDocuments::openingTagsBetweenQuotedComments (n) },
+        { "plain nesting", AttackDocuments::nestedElements (n) },
+        // and this one kept it reading for ever
+        { "text after a processing instruction", AttackDocuments::textAfterProcessingInstruction() },
+    };
+
+    ProcessorHarness h;
+    h.processor.selectPattern (1);
+    h.processor.snapMode = KorvaniMidiFxProcessor::Key;
+    const auto before = save (h.processor);
+
+    for (const auto& [name, text] : cases)
+    {
+        restore (h.processor, rawFrame (text));
+        EXPECT_EQ (save (h.processor), before) << name;
+    }
 }
 
 TEST (StateDocument, ListReadersTakeLeadingIntegersAndSaturate)

@@ -87,6 +87,7 @@ namespace
 TEST (MidiFileNotes, RefusesWhatIsNotAReadableMidiFile)
 {
     const auto notMidi = juce::String ("song.mid doesn't look like a MIDI file.");
+    const auto tooLarge = juce::String ("song.mid is too large to import.");
     const auto goodTrack = chunk ("MTrk", { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c, 0x00, 0x00, 0xff, 0x2f, 0x00 });
 
     Bytes oversized = concat ({ header (1, 1, 480), goodTrack });
@@ -104,8 +105,8 @@ TEST (MidiFileNotes, RefusesWhatIsNotAReadableMidiFile)
         { "unknown file type", concat ({ header (3, 1, 480), goodTrack }), notMidi },
         { "single-track type with two tracks", concat ({ header (0, 2, 480), goodTrack, goodTrack }), notMidi },
         { "more events than any song has",
-          singleTrackFile (repeatedEventTrack ({ 0x00, 0xc0, 0x05 }, { 0x00, 0x05 }, MidiFileNotes::kMaxEvents + 1)), notMidi },
-        { "larger than any MIDI file", oversized, notMidi },
+          singleTrackFile (repeatedEventTrack ({ 0x00, 0xc0, 0x05 }, { 0x00, 0x05 }, MidiFileNotes::kMaxEvents + 1)), tooLarge },
+        { "larger than any MIDI file", oversized, tooLarge },
         { "SMPTE time, 25 frames of 40 subframes", concat ({ header (1, 1, 0xe728), goodTrack }), smpteMessage },
         { "SMPTE time, 30 frames of 80 subframes", concat ({ header (1, 1, 0xe250), goodTrack }), smpteMessage },
         { "negative division", concat ({ header (1, 1, 0x8000), goodTrack }), smpteMessage },
@@ -145,6 +146,8 @@ TEST (MidiFileNotes, FileMessagesNameTheFile)
         { folder.getChildFile ("missing.mid"), "Couldn't open missing.mid." },
         { folder, "Couldn't open " + folder.getFileName() + "." },
         { garbage, "broken take.midi doesn't look like a MIDI file." },
+        // A device reports no size; reading stops at the limit.
+        { juce::File ("/dev/zero"), "zero is too large to import." },
     };
 
     for (const auto& c : cases)
@@ -296,6 +299,39 @@ TEST (MidiFileNotes, StopsAfterTheMostNotesItReads)
     ASSERT_EQ ((int) reading.notes.size(), MidiFileNotes::kMaxNotes);
     EXPECT_EQ (reading.notes.front().startBeat, 0.0);
     EXPECT_EQ (reading.notes.front().endBeat, 1.0 / 480.0);
+}
+
+TEST (MidiFileNotes, TheNoteLimitKeepsTheEarliestSoundingNotesOfEveryTrack)
+{
+    // The second track holds a C major chord for the first bar.
+    const Bytes chordTrack { 0x00, 0x90, 60, 100, 0x00, 64, 100, 0x00, 67, 100,
+                             0x8f, 0x00, 0x80, 60, 0, 0x00, 64, 0, 0x00, 67, 0, 0x00, 0xff, 0x2f, 0x00 };
+
+    // The first track holds more notes than are analysed: notes of one key
+    // struck again at once (each ends where it starts), or short notes
+    // after the eighth bar (from beat 40 on, a tick apart).
+    const auto silentNotes = repeatedEventTrack ({ 0x00, 0x90, 100, 100 }, { 0x00, 100, 100 }, MidiFileNotes::kMaxNotes + 1);
+    const auto lateNotes = repeatedEventTrack ({ 0x81, 0x96, 0x00, 0x90, 100, 100 }, { 0x01, 100, 100 }, MidiFileNotes::kMaxNotes + 1);
+
+    const auto isChordNote = [] (const Note& note)
+    {
+        return note.startBeat == 0.0 && note.endBeat == 4.0 && (note.noteNumber == 60 || note.noteNumber == 64 || note.noteNumber == 67);
+    };
+
+    for (const auto& [why, firstTrack] : { std::pair { "silent notes", silentNotes }, std::pair { "late notes", lateNotes } })
+    {
+        SCOPED_TRACE (why);
+        const auto bytes = concat ({ header (1, 2, 480), chunk ("MTrk", firstTrack), chunk ("MTrk", chordTrack) });
+
+        const auto reading = read (bytes);
+        ASSERT_TRUE (reading.wasRead);
+        EXPECT_LE ((int) reading.notes.size(), MidiFileNotes::kMaxNotes);
+        EXPECT_EQ (std::count_if (reading.notes.begin(), reading.notes.end(), isChordNote), 3);
+
+        const auto result = MidiFileNotes::analyseData (bytes.data(), bytes.size(), "song.mid");
+        ASSERT_TRUE (result.success) << result.message;
+        EXPECT_EQ (result.chords.front().notes, (std::vector<int> { 0, 4, 7 }));
+    }
 }
 
 TEST (MidiFileNotes, DamagedTracksAreReadAsFarAsTheyMakeSense)

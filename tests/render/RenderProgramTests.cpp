@@ -4,7 +4,13 @@
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorHarness.h"
 
+#include "model/PatternLibrary.h"
+#include "untrusted/AttackDocuments.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/stat.h>
+#include <thread>
 
 using namespace RenderFixtures;
 
@@ -39,6 +45,28 @@ namespace
     bool containsText (const std::string& text, const juce::String& part)
     {
         return juce::String (text).contains (part);
+    }
+
+    bool isPipe (const juce::File& file)
+    {
+        struct stat info {};
+        return lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return data;
+    }
+
+    /** A note on every beat of four bars. */
+    std::vector<TrackNote> noteOnEveryBeat()
+    {
+        std::vector<TrackNote> notes;
+        for (int beat = 0; beat < 16; ++beat)
+            notes.push_back ({ 1, 60 + beat % 5, beat * 480.0, beat * 480.0 + 240.0 });
+        return notes;
     }
 }
 
@@ -277,6 +305,159 @@ TEST (RenderProgram, RestoresASavedStateDocument)
     }
 }
 
+TEST (RenderProgram, StateIsReadAsFarAsItsLimitWhateverTheFileIs)
+{
+    juce::MemoryBlock frame;
+    {
+        ProcessorHarness harness (PatternLibrary::builtIn());
+        CustomChordSet set;
+        set.customChordNotes[0] = { 2, 6, 9 };
+        set.customChordRoots[0] = 2;
+        set.customChordCount = 1;
+        harness.processor.installCustomChordSet (set, 1);
+        harness.processor.getStateInformation (frame);
+    }
+
+    // A pipe reports no size; it is read like the file it carries.
+    TemporaryFolder folder;
+    writeMelody (folder.getChildFile ("melody.mid"), fiveNoteMelody());
+    const auto pipe = folder.getChildFile ("state.pipe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::thread writer ([&pipe, &frame]
+    {
+        const auto fd = open (pipe.getFullPathName().toRawUTF8(), O_WRONLY);
+        if (fd >= 0)
+        {
+            [[maybe_unused]] const auto written = write (fd, frame.getData(), frame.getSize());
+            close (fd);
+        }
+    });
+
+    const auto run = runRenderer (folder.getFile(), { "melody.mid", "--state", "state.pipe", "-o", "out.mid" });
+
+    // Should the renderer not have opened the pipe, the writer is let go.
+    const auto unblock = open (pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    close (unblock);
+
+    ASSERT_EQ (run.exitStatus, 0) << run.err;
+    EXPECT_EQ (noteOnsOf (readMidi (folder.getChildFile ("out.mid"))), withTicks ({ 62, 62, 66, 62, 69 }));
+}
+
+TEST (RenderProgram, OutputsAreWrittenThroughLinksAndNeverReplaceAnythingButAFile)
+{
+    TemporaryFolder folder;
+    writeMelody (folder.getChildFile ("melody.mid"), fiveNoteMelody());
+
+    // Links, one to a file that exists and one to a file still to come:
+    // each is written through and stays a link.
+    const auto kept = folder.getChildFile ("renders/kept.mid");
+    ASSERT_TRUE (kept.create().wasOk());
+    ASSERT_TRUE (juce::File::createSymbolicLink (folder.getChildFile ("latest.mid"), "renders/kept.mid", false));
+    ASSERT_TRUE (juce::File::createSymbolicLink (folder.getChildFile ("latest.wav"), "renders/new.wav", false));
+
+    auto run = runRenderer (folder.getFile(), { "melody.mid", "-o", "latest.mid", "--wav", "latest.wav" });
+    ASSERT_EQ (run.exitStatus, 0) << run.err;
+    EXPECT_TRUE (folder.getChildFile ("latest.mid").isSymbolicLink());
+    EXPECT_TRUE (folder.getChildFile ("latest.wav").isSymbolicLink());
+    EXPECT_EQ (noteOnsOf (readMidi (kept)).size(), 5u);
+    EXPECT_GT (folder.getChildFile ("renders/new.wav").getSize(), 44);
+    EXPECT_EQ (fileNamesIn (folder.getChildFile ("renders")), juce::StringArray ({ "kept.mid", "new.wav" }));
+
+    // A pipe, directly or behind a link, is refused before anything is rendered.
+    const auto pipe = folder.getChildFile ("out.pipe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File::createSymbolicLink (folder.getChildFile ("to-pipe.mid"), "out.pipe", false));
+
+    for (const auto& arguments : { juce::StringArray { "melody.mid", "-o", "out.pipe" },
+                                   juce::StringArray { "melody.mid", "--wav", "to-pipe.mid" } })
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto before = fileNamesIn (folder.getFile());
+        run = runRenderer (folder.getFile(), arguments);
+        EXPECT_EQ (run.exitStatus, 1);
+        EXPECT_TRUE (containsText (run.err, ": it is not a regular file.")) << run.err;
+        EXPECT_TRUE (isPipe (pipe));
+        EXPECT_TRUE (folder.getChildFile ("to-pipe.mid").isSymbolicLink());
+        EXPECT_EQ (fileNamesIn (folder.getFile()), before);
+    }
+}
+
+TEST (RenderProgram, OptionsThatAskForWhatTheStateHasChangeNothing)
+{
+    const auto library = PatternLibrary::builtIn();
+    const auto patternIndex = PatternLibrary::findPatternIndex (*library, kPopPattern);
+    ASSERT_GE (patternIndex, 0);
+
+    // The pop pattern over four bars with its first chord dragged to six beats.
+    juce::MemoryBlock draggedPattern;
+    {
+        ProcessorHarness harness (library);
+        harness.processor.selectPattern (patternIndex);
+        harness.processor.setLoopBars (4);
+        harness.processor.setChordBoundaryBeat (0, 6.0);
+        harness.processor.getStateInformation (draggedPattern);
+    }
+
+    // Two custom chords over two bars, the first dragged to six beats.
+    juce::MemoryBlock draggedCustom;
+    {
+        ProcessorHarness harness (library);
+        CustomChordSet set;
+        set.customChordNotes[0] = { 2, 6, 9 };
+        set.customChordNotes[1] = { 7, 11, 2 };
+        set.customChordCount = 2;
+        set.durationsBeats = { 6.0, 2.0 };
+        set.timingDragged = true;
+        harness.processor.installCustomChordSet (set, 2);
+        harness.processor.getStateInformation (draggedCustom);
+    }
+
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock& state;
+        juce::StringArray sameAsTheState;
+        juce::StringArray withoutTheDrag;   // the same progression as first chosen
+    };
+
+    const std::vector<Case> cases {
+        { "the same pattern", draggedPattern, { "--pattern", kPopPattern }, { "--pattern", kPopPattern, "--loop-bars", "4" } },
+        { "the same rotation", draggedPattern, { "--rotation", "0" }, { "--pattern", kPopPattern, "--loop-bars", "4" } },
+        { "the same loop length", draggedPattern, { "--loop-bars", "4" }, { "--pattern", kPopPattern, "--loop-bars", "4" } },
+        { "the same loop length of a custom set", draggedCustom, { "--loop-bars", "2" }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder folder;
+        writeMelody (folder.getChildFile ("melody.mid"), noteOnEveryBeat());
+        folder.getChildFile ("session.state").replaceWithData (c.state.getData(), c.state.getSize());
+
+        const auto render = [&folder] (const juce::String& output, const juce::StringArray& options)
+        {
+            auto arguments = juce::StringArray { "melody.mid", "-o", output };
+            arguments.addArray (options);
+            const auto run = runRenderer (folder.getFile(), arguments);
+            EXPECT_EQ (run.exitStatus, 0) << run.err;
+            return bytesOf (folder.getChildFile (output));
+        };
+
+        const auto asSaved = render ("state.mid", { "--state", "session.state" });
+        auto withOption = juce::StringArray { "--state", "session.state" };
+        withOption.addArray (c.sameAsTheState);
+        EXPECT_EQ (render ("option.mid", withOption), asSaved);
+
+        // The drag shows in what is rendered.
+        if (! c.withoutTheDrag.isEmpty())
+        {
+            EXPECT_NE (render ("undragged.mid", c.withoutTheDrag), asSaved);
+        }
+    }
+}
+
 TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
 {
     struct Case
@@ -291,6 +472,7 @@ TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
         { "missing melody", { "absent.mid", "-o", "out.mid" }, 1, "absent.mid: there is no such file." },
         { "melody is a folder", { "sub", "-o", "out.mid" }, 1, "it is a folder." },
         { "not a MIDI file", { "notes.txt", "-o", "out.mid" }, 1, "notes.txt doesn't look like a MIDI file." },
+        { "melody that never ends", { "/dev/zero", "-o", "out.mid" }, 1, "zero is too large to import." },
         { "SMPTE time", { "film.mid", "-o", "out.mid" }, 1, "That MIDI file uses SMPTE timing" },
         { "no notes", { "empty.mid", "-o", "out.mid" }, 1, "There are no notes in empty.mid." },
         { "a note 13 hours in", { "far.mid", "-o", "out.mid" }, 1, "far.mid would play for 13.0 hours; renders are limited to 12 hours." },
@@ -318,6 +500,14 @@ TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
         { "output folder missing", { "melody.mid", "-o", "nowhere/out.mid" }, 1, "nowhere does not exist." },
         { "state not a state", { "melody.mid", "--state", "notes.txt", "-o", "out.mid" }, 1,
           "notes.txt is not a Korvani state document." },
+        { "state that never ends", { "melody.mid", "--state", "/dev/zero", "-o", "out.mid" }, 1,
+          "Couldn't read /dev/zero: it is larger than 1 MB." },
+        { "state nested without end", { "melody.mid", "--state", "deep.xml", "-o", "out.mid" }, 1,
+          "deep.xml is not a Korvani state document." },
+        { "state with a self-referencing entity", { "melody.mid", "--state", "entity.xml", "-o", "out.mid" }, 1,
+          "entity.xml is not a Korvani state document." },
+        { "favourites that never end", { "--list-patterns", "--mode", "favorites", "--favorites", "/dev/zero" }, 1,
+          "Couldn't read the favourites file /dev/zero." },
         { "two commands", { "--preview", "--list-patterns" }, 2, "choose one of" },
         { "chords of a missing file", { "--chords", "absent.mid" }, 1, "Couldn't open absent.mid." },
         { "chords of an empty file", { "--chords", "empty.mid" }, 1, "There are no notes in empty.mid." },
@@ -331,6 +521,8 @@ TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
         writeMelody (folder.getChildFile ("empty.mid"), {});
         writeMelody (folder.getChildFile ("far.mid"), { { 1, 60, 0, 480 }, { 1, 62, 13 * 60 * 120 * 480, 13 * 60 * 120 * 480 + 480 } });
         folder.getChildFile ("notes.txt").replaceWithText ("C E G, then A minor");
+        folder.getChildFile ("deep.xml").replaceWithText (AttackDocuments::nestedElements (300000));
+        folder.getChildFile ("entity.xml").replaceWithText (AttackDocuments::selfReferencingEntity());
         folder.getChildFile ("sub").createDirectory();
         const auto smpte = MidiFixtures::concat ({ MidiFixtures::header (1, 1, 0xe728),
                                                    MidiFixtures::chunk ("MTrk", { 0x00, 0x90, 0x3c, 0x40, 0x60, 0x80, 0x3c, 0x00,

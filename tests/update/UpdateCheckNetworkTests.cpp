@@ -49,9 +49,10 @@ TEST (UpdateCheckNetwork, AnswersOfTheVersionServer)
         { "not an object", { 200, "[\"9.0\"]" }, false, false, {} },
         { "html page", { 200, "<html><body>9.0</body></html>" }, false, false, {} },
         { "not UTF-8", { 200, versionDocument ("\"9.0\"") + " \xff\xfe" }, false, false, {} },
-        { "version with letters", { 200, versionDocument ("\"9.0 beta\"") }, false, false, {} },
+        { "version with letters", { 200, versionDocument ("\"9.0 beta\"") }, true, true, "9.0 beta" },
+        { "no leading digits", { 200, versionDocument ("\"beta 9.0\"") }, false, false, {} },
         { "huge version text", { 200, versionDocument ("\"" + std::string (40, '9') + "\"") }, false, false, {} },
-        { "huge number", { 200, versionDocument ("1e300") }, false, false, {} },
+        { "huge number", { 200, versionDocument ("1e300") }, true, false, "1.0e300" },
         { "body at the limit", { 200, paddedDocument (limits.maxBodyBytes) }, true, true, "1.4.0" },
         { "body over the limit", { 200, paddedDocument (limits.maxBodyBytes + 1) }, false, false, {} },
     };

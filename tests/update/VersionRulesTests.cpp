@@ -1,4 +1,5 @@
 #include "update/UpdateCheck.h"
+#include "untrusted/AttackDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -38,23 +39,27 @@ TEST (UpdateVersionRules, ComparesHugePartsExactly)
     EXPECT_TRUE (UpdateCheck::isNewerVersion ("0", "-1"));
 }
 
-TEST (UpdateVersionRules, OnlyShortTextsOfDigitsAndDotsAreShown)
+TEST (UpdateVersionRules, ShortOneLineTextsWithLeadingDigitsAreVersions)
 {
     struct Case { juce::String text; bool acceptable; };
     const Case cases[] = {
         { "1.4.0", true },
         { "2", true },
         { juce::String::repeatedString ("1", 32), true },
-        { juce::String::repeatedString ("1", 33), false },
+        { juce::String::repeatedString ("1", 33), false },   // longer than any version
+        { "2.0-beta", true },                                // compares as 2.0
+        { "1.4b", true },
+        { "1.4.0 ", true },
+        { " 1.4", true },
+        { "-1", true },
+        { "1,4", true },                                     // compares as 1
         { "", false },
-        { ".", false },
-        { "1.4b", false },
-        { " 1.4", false },
-        { "1.4\n", false },
-        { "1e+300", false },
-        { "1,4", false },
-        { "-1", false },
+        { ".", false },                                      // nothing to compare
+        { "beta", false },
+        { "v2.0", false },
         { "<b>2</b>", false },
+        { "1.4\n", false },                                  // shown on one line
+        { "1.4\tb", false },
     };
 
     for (const auto& c : cases)
@@ -75,8 +80,12 @@ TEST (UpdateVersionRules, ReadsOnlyAnObjectWithAUsableVersion)
         { R"({"latestPluginVersion": true})", false, false, {} },
         { R"({"latestPluginVersion": {"v": "9"}})", false, false, {} },
         { R"({"latestPluginVersion": ["9"]})", false, false, {} },
-        { R"({"latestPluginVersion": "9.0 - get it now!"})", false, false, {} },
-        { R"({"latestPluginVersion": 1e300})", false, false, {} },
+        { R"({"latestPluginVersion": "2.0-beta"})", true, true, "2.0-beta" },
+        { R"({"latestPluginVersion": "1.4b"})", true, true, "1.4b" },
+        { R"({"latestPluginVersion": "1.4.0 "})", true, true, "1.4.0 " },
+        { R"({"latestPluginVersion": "1.3.0-rc1"})", true, false, "1.3.0-rc1" },
+        { R"({"latestPluginVersion": "beta"})", false, false, {} },
+        { R"({"latestPluginVersion": "9.0 - get it now, it is the best version ever!"})", false, false, {} },
         { R"({"version": "9.0"})", false, false, {} },
         { "[\"1.4.0\"]", false, false, {} },
         { "\"1.4.0\"", false, false, {} },
@@ -103,7 +112,12 @@ TEST (UpdateVersionRules, DeeplyNestedDocumentsAreRefusedWithoutParsing)
         EXPECT_FALSE (UpdateCheck::evaluateDocument (document).found);
     }
 
-    // Brackets inside strings do not count as nesting.
+    // Brackets inside strings do not count as nesting, in either kind of quotes.
     const auto bracketsInText = R"({"note": ")" + juce::String::repeatedString ("[{", 100) + R"(", "latestPluginVersion": "1.4"})";
     EXPECT_TRUE (UpdateCheck::evaluateDocument (bracketsInText).found);
+    const auto bracketsInSingleQuotes = R"({"note": ')" + juce::String::repeatedString ("[{\"", 100) + R"(', "latestPluginVersion": '1.4'})";
+    EXPECT_TRUE (UpdateCheck::evaluateDocument (bracketsInSingleQuotes).found);
+
+    // A double quote inside single quotes starts no string: the brackets after it count.
+    EXPECT_FALSE (UpdateCheck::evaluateDocument (AttackDocuments::jsonNestingBehindSingleQuotes (200000)).found);
 }

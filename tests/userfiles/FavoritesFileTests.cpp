@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
     juce::String bytesOf (const juce::File& file)
@@ -111,6 +113,55 @@ TEST (FavoritesFile, AFileTooLargeToBeAListIsNeitherReadNorOverwritten)
     // The click still shows, but the file is left as it was.
     EXPECT_EQ (FavoritesFile::toggle (file, {}, "p"), juce::StringArray ({ "p" }));
     EXPECT_EQ (file.getSize(), huge.length());
+}
+
+TEST (FavoritesFile, ADeviceOrPipeInPlaceOfTheFileIsNeitherReadNorReplaced)
+{
+    // /dev/zero claims no size and never ends; a pipe nobody writes to would
+    // keep the host waiting forever.
+    const TemporaryFolder folder;
+    const auto pipe = folder.getChildFile ("favorites.txt");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { juce::File ("/dev/zero"), pipe })
+    {
+        juce::StringArray ids { "stale" };
+        EXPECT_FALSE (FavoritesFile::read (file, ids)) << file.getFullPathName();
+        EXPECT_TRUE (ids.isEmpty());
+    }
+
+    // The star still shows, and the pipe stays a pipe.
+    EXPECT_EQ (FavoritesFile::toggle (pipe, {}, "p"), juce::StringArray ({ "p" }));
+    EXPECT_FALSE (FavoritesFile::write (pipe, { "p" }));
+    struct stat info {};
+    ASSERT_EQ (lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+}
+
+TEST (FavoritesFile, ASymbolicLinkIsWrittenThroughToTheFileItNames)
+{
+    const TemporaryFolder folder;
+    const auto synced = folder.getChildFile ("synced/favorites.txt");
+    ASSERT_TRUE (synced.create().wasOk());
+    ASSERT_TRUE (synced.replaceWithText ("old"));
+
+    // One absolute link, and a relative one that names the first.
+    const auto link = folder.getChildFile ("Korvani/favorites.txt");
+    const auto relativeLink = folder.getChildFile ("Korvani/other.txt");
+    ASSERT_TRUE (link.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (synced.createSymbolicLink (link, false));
+    ASSERT_TRUE (juce::File::createSymbolicLink (relativeLink, "favorites.txt", false));
+
+    EXPECT_EQ (FavoritesFile::toggle (link, { "old" }, "new"), juce::StringArray ({ "old", "new" }));
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (bytesOf (synced), "old\r\nnew");
+
+    ASSERT_TRUE (FavoritesFile::write (relativeLink, { "third" }));
+    EXPECT_TRUE (relativeLink.isSymbolicLink());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (bytesOf (synced), "third");
+    EXPECT_EQ (namesIn (link.getParentDirectory()), juce::StringArray ({ "favorites.txt", "other.txt" }));
+    EXPECT_EQ (namesIn (synced.getParentDirectory()), juce::StringArray ({ "favorites.txt" }));
 }
 
 TEST (FavoritesFile, TheProcessorReadsTheFileAtConstruction)

@@ -3,7 +3,13 @@
 
 #include "support/ProcessorHarness.h"
 
+#include "untrusted/AttackDocuments.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -135,6 +141,28 @@ TEST (SavedChordSets, AFailedSaveKeepsTheOldFile)
     const TemporaryFolder folder;
     const auto file = SavedChordSets::save (folder.getFile(), "Kept", makeSet ({ { 0, 4, 7 } }));
     const auto before = bytesOf (file);
+    ASSERT_TRUE (before.isNotEmpty());
+
+    // Saving over it again fails half-way: no file may grow past 16 bytes
+    // (a limit that holds for every user; the signal it raises is ignored).
+    {
+        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit oldLimit {};
+        ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &oldLimit), 0);
+        rlimit small = oldLimit;
+        small.rlim_cur = 16;
+        ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+
+        const auto saved = SavedChordSets::save (folder.getFile(), "Kept", makeSet ({ { 1, 5, 8 }, { 2 } }));
+
+        setrlimit (RLIMIT_FSIZE, &oldLimit);
+        std::signal (SIGXFSZ, oldHandler);
+        EXPECT_EQ (saved, juce::File());
+    }
+    EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (namesOf (SavedChordSets::list (folder.getFile())), juce::StringArray ({ "Kept" }));
+    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1); // no temporary left
 
     // A folder in the way of the temporary file's rename cannot be replaced;
     // neither can anything be saved into a "folder" that is a file.
@@ -142,6 +170,22 @@ TEST (SavedChordSets, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ (bytesOf (file), before);
     EXPECT_EQ (SavedChordSets::save (folder.getFile(), "???", makeSet ({ { 1 } })), juce::File());
     EXPECT_EQ (SavedChordSets::list (folder.getFile()).size(), 1u);
+}
+
+TEST (SavedChordSets, ASetThatIsASymbolicLinkIsSavedThroughIt)
+{
+    const TemporaryFolder root;
+    const auto folder = root.getChildFile ("My Chords");
+    const auto shared = root.getChildFile ("shared/Verse.kvchords");
+    ASSERT_TRUE (shared.create().wasOk());
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (shared.createSymbolicLink (folder.getChildFile ("Verse.kvchords"), false));
+
+    EXPECT_EQ (SavedChordSets::save (folder, "Verse", makeSet ({ { 2, 6, 9 } })), folder.getChildFile ("Verse.kvchords"));
+    EXPECT_TRUE (folder.getChildFile ("Verse.kvchords").isSymbolicLink());
+    const auto loaded = SavedChordSets::load (shared);
+    ASSERT_TRUE (loaded.has_value());
+    EXPECT_EQ (chordsOf (*loaded), Chords ({ { 2, 6, 9 } }));
 }
 
 TEST (SavedChordSets, ListsSetsByNameIgnoringCase)
@@ -212,6 +256,8 @@ TEST (SavedChordSets, DamagedFilesLoadNothing)
         // A document type declaration, whose entities are never expanded.
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
         "<KorvaniCustomChords chordCount=\"1\"><Slot notes=\"&a;\"/></KorvaniCustomChords>",
+        // Text after a processing instruction, which the parser would read for ever.
+        AttackDocuments::textAfterProcessingInstruction ("KorvaniCustomChords"),
         // Larger than any set the plug-in writes.
         document ("chordCount=\"1\"", "<Slot notes=\"1\"/>" + juce::String::repeatedString (" ", (int) SavedChordSets::kMaxFileBytes)),
     };
@@ -221,6 +267,48 @@ TEST (SavedChordSets, DamagedFilesLoadNothing)
 
     EXPECT_FALSE (SavedChordSets::load (folder.getChildFile ("missing.kvchords")).has_value());
     EXPECT_FALSE (SavedChordSets::load (folder.getFile()).has_value());
+}
+
+TEST (SavedChordSets, DocumentsNestedDeeperThanASetAreRefusedHoweverTheNestingIsHidden)
+{
+    // Complete documents, each nesting a few thousand elements (as deep as
+    // fits the size limit) that a scan ending every tag at its first '>'
+    // does not see. Parsed, each costs a level of the parser's recursion.
+    const auto closed = [] (const juce::String& opened, int n)
+    {
+        return opened + juce::String::repeatedString ("</a>", n) + "</KorvaniCustomChords>";
+    };
+    const auto n = (int) (SavedChordSets::kMaxFileBytes / 12);
+    const std::vector<std::pair<const char*, juce::String>> cases {
+        { "closing tags in a comment", closed (AttackDocuments::closingTagsInComment (n, "KorvaniCustomChords"), n) },
+        { "closing tags in CDATA", closed (AttackDocuments::closingTagsInCdata (n, "KorvaniCustomChords"), n) },
+        { "closing tags in a processing instruction",
+          closed (AttackDocuments::closingTagsInProcessingInstruction (n, "KorvaniCustomChords"), n) },
+        { "opening tags between quoted comments",
+          closed (AttackDocuments::openingTagsBetweenQuotedComments (n, "KorvaniCustomChords"), n) },
+    };
+
+    const TemporaryFolder folder;
+    for (const auto& [name, text] : cases)
+    {
+        ASSERT_LE (text.getNumBytesAsUTF8(), (size_t) SavedChordSets::kMaxFileBytes) << name;
+        EXPECT_FALSE (loadText (folder.getFile(), text).has_value()) << name;
+    }
+}
+
+TEST (SavedChordSets, ListedEntriesThatAreNotRegularFilesLoadNothing)
+{
+    // A link to a device that never ends, and a pipe nobody writes to:
+    // neither may hold the host.
+    const TemporaryFolder folder;
+    ASSERT_TRUE (juce::File::createSymbolicLink (folder.getChildFile ("Endless.kvchords"), "/dev/zero", false));
+    ASSERT_EQ (mkfifo (folder.getChildFile ("Waiting.kvchords").getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto entries = SavedChordSets::list (folder.getFile());
+    for (const auto& name : { "Endless", "Waiting" })
+        EXPECT_FALSE (SavedChordSets::load (folder.getChildFile (juce::String (name) + ".kvchords")).has_value()) << name;
+    for (const auto& entry : entries)
+        EXPECT_FALSE (SavedChordSets::load (entry.file).has_value()) << entry.name;
 }
 
 TEST (SavedChordSets, DeeplyNestedElementsDoNotCrashTheReader)

@@ -571,7 +571,9 @@ Outputs:
   -o, --output FILE     the snapped MIDI (format 1, 960 ticks per quarter note,
                         the melody's timing kept)
   --wav FILE            the built-in piano playing it, stereo 24-bit WAV, with a
-                        2 second tail; files appear only once complete
+                        2 second tail; files appear only once complete, a
+                        symbolic link is written through to its file, and a
+                        pipe or device is refused
 
 Choosing the pattern (default: 167A_natural_minor_Emotional-Uplifting):
   --pattern ID          a pattern by its id (see --list-patterns)
@@ -585,8 +587,11 @@ Choosing the pattern (default: 167A_natural_minor_Emotional-Uplifting):
   --favorites FILE      the favourites list to read (default: the one Korvani
                         keeps in your documents folder; it is only read)
   --state FILE          restore a saved Korvani state document (the host's
-                        binary frame, or its KorvaniState XML) before the
-                        options below, which then override it
+                        binary frame, or its KorvaniState XML, at most 1 MB;
+                        a pipe works) before the options below, which then
+                        override it; an option asking for what the state
+                        already has (its pattern, loop length or rotation)
+                        keeps the state's dragged chord timing
 
 Progression and snapping:
   --key KEY             C, C#, D ... B (flats such as Bb work too); default C

@@ -1,6 +1,7 @@
 #include "korvani-render/MelodyFile.h"
 
 #include "recognition/MidiFileNotes.h"
+#include "untrusted/BoundedFileRead.h"
 
 #include <algorithm>
 
@@ -24,32 +25,18 @@ namespace
 
 bool MelodyFile::read (const juce::File& file, MelodyFile& melody, juce::String& error)
 {
-    const auto path = file.getFullPathName();
-
-    if (file.isDirectory())
-    {
-        error = "Couldn't open " + path + ": it is a folder.";
-        return false;
-    }
-
-    if (! file.existsAsFile())
-    {
-        error = "Couldn't open " + path + ": there is no such file.";
-        return false;
-    }
-
-    juce::FileInputStream stream (file);
-
-    if (stream.failedToOpen())
-    {
-        error = "Couldn't open " + path + ": " + stream.getStatus().getErrorMessage();
-        return false;
-    }
-
+    // A pipe is read like a file; a device stops at the limit.
     juce::MemoryBlock contents;
-    stream.readIntoMemoryBlock (contents, (ssize_t) MidiFileNotes::kMaxFileBytes + 1);
+    const auto outcome = BoundedFileRead::read (file, MidiFileNotes::kMaxFileBytes, contents,
+                                                BoundedFileRead::Accept::anyReadable);
 
-    return read (contents.getData(), contents.getSize(), file.getFileName(), melody, error);
+    if (outcome == BoundedFileRead::Outcome::read)
+        return read (contents.getData(), contents.getSize(), file.getFileName(), melody, error);
+
+    error = outcome == BoundedFileRead::Outcome::tooLarge
+          ? file.getFileName() + " is too large to import."
+          : BoundedFileRead::describe (outcome, file.getFullPathName(), MidiFileNotes::kMaxFileBytes);
+    return false;
 }
 
 bool MelodyFile::read (const void* data, size_t numBytes, const juce::String& sourceName,

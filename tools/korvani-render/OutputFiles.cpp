@@ -1,14 +1,35 @@
 #include "korvani-render/OutputFiles.h"
 
+#include "untrusted/OutputTarget.h"
+
 #include <cmath>
 
+namespace
+{
+    /** A symbolic link is written through: the file it names is replaced. */
+    juce::File fileReplacedBy (const juce::File& target)
+    {
+        juce::String error;
+        const auto resolved = OutputTarget::resolve (target, error);
+        return resolved != juce::File() ? resolved : target;
+    }
+}
+
 PendingOutputFile::PendingOutputFile (const juce::File& targetFile)
-    : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+    : target (targetFile), temporary (fileReplacedBy (targetFile), juce::TemporaryFile::useHiddenFile)
 {
 }
 
 bool PendingOutputFile::commit (juce::String& error)
 {
+    // Checked again: something else may have appeared there since.
+    if (OutputTarget::resolve (target, error) != temporary.getTargetFile())
+    {
+        if (error.isEmpty())
+            error = "Couldn't write " + target.getFullPathName() + ": it changed while it was being written.";
+        return false;
+    }
+
     if (temporary.overwriteTargetFileWithTemporary())
         return true;
 
@@ -55,7 +76,8 @@ namespace RenderedMidiFile
             {
                 out.flush();
 
-                if (out.getStatus().wasOk())
+                // A write the disk took only part of shows only in the size.
+                if (out.getStatus().wasOk() && file.getTemporaryFile().getSize() == (juce::int64) bytes.getSize())
                     return true;
             }
 

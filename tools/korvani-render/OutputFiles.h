@@ -7,7 +7,10 @@
 
 /** An output file that is never seen half-written: everything goes into a
     hidden temporary file next to the target, which is renamed over the
-    target by commit(). Without a commit the temporary is deleted. */
+    target by commit(). Without a commit the temporary is deleted. A target
+    that is a symbolic link is written through (the file it names is
+    replaced); commit() refuses a target that is not a regular file (see
+    OutputTarget), which the renderer checks before it starts. */
 class PendingOutputFile
 {
 public:

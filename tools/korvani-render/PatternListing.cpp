@@ -49,7 +49,10 @@ namespace PatternListing
             return false;
         }
 
-        if (! FavoritesFile::read (file, favorites.user))
+        // A file named on the command line may be a pipe; either way no more
+        // than a favourites list's limit is read.
+        if (! FavoritesFile::read (file, favorites.user, explicitFile ? BoundedFileRead::Accept::anyReadable
+                                                                       : BoundedFileRead::Accept::regularFilesOnly))
         {
             error = "Couldn't read the favourites file " + file.getFullPathName() + ".";
             return false;

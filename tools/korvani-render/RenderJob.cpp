@@ -8,6 +8,9 @@
 #include "model/PatternLibrary.h"
 #include "persistence/StateDocument.h"
 #include "processor/PluginProcessor.h"
+#include "untrusted/BoundedFileRead.h"
+#include "untrusted/OutputTarget.h"
+#include "untrusted/UntrustedXml.h"
 
 #include <cmath>
 
@@ -17,7 +20,7 @@ namespace RenderJob
     {
         constexpr double kDefaultTempo = 120.0;
         constexpr int kBeatsPerBar = 4;
-        constexpr juce::int64 kMaxStateFileBytes = 1024 * 1024;
+        constexpr size_t kMaxStateFileBytes = 1024 * 1024;
         constexpr double kMaxRenderHours = 12.0;   // a damaged file can place a note days away
 
         Outcome failure (int status, const juce::String& error)
@@ -28,15 +31,18 @@ namespace RenderJob
             return outcome;
         }
 
-        /** An output must go into a folder that exists and can be written. */
-        bool checkOutputFile (const juce::File& file, juce::String& error)
+        /** An output must be (or, through symbolic links, name) a regular file
+            or nothing yet, in a folder that exists and can be written. */
+        bool checkOutputFile (const juce::File& requested, juce::String& error)
         {
-            if (file == juce::File())
+            if (requested == juce::File())
                 return true;
 
-            if (file.isDirectory())
-                error = "Couldn't write " + file.getFullPathName() + ": it is a folder.";
-            else if (! file.getParentDirectory().isDirectory())
+            const auto file = OutputTarget::resolve (requested, error);
+            if (file == juce::File())
+                return false;
+
+            if (! file.getParentDirectory().isDirectory())
                 error = "Couldn't write " + file.getFullPathName() + ": the folder "
                       + file.getParentDirectory().getFullPathName() + " does not exist.";
             else if (! file.getParentDirectory().hasWriteAccess())
@@ -55,19 +61,24 @@ namespace RenderJob
         }
 
         /** Applies the options in the order the window would: pattern, loop
-            length, key, rotation, then the snap settings. */
+            length, key, rotation, then the snap settings. An option that
+            asks for what the processor (restored from a state) already has
+            changes nothing: choosing the current pattern again keeps its
+            dragged timing and the custom set, as re-selecting it in the
+            browser does, and the current loop length or rotation keeps the
+            dragged timing too. */
         void applyOptions (KorvaniMidiFxProcessor& processor, const RenderOptions& options, int patternIndex)
         {
-            if (patternIndex >= 0)
+            if (patternIndex >= 0 && patternIndex != processor.getSelection().currentPatternIndex)
                 processor.selectPattern (patternIndex);
 
-            if (options.loopBars.has_value())
+            if (options.loopBars.has_value() && *options.loopBars != processor.getSelection().loopBars)
                 processor.setLoopBars (*options.loopBars);
 
             if (options.keyOffset.has_value())
                 processor.setKeyOffset (*options.keyOffset);
 
-            if (options.rotation.has_value())
+            if (options.rotation.has_value() && *options.rotation != processor.getSelection().patternRotation)
                 processor.setPatternRotation (*options.rotation);
 
             if (options.snapMode.has_value())
@@ -107,17 +118,11 @@ namespace RenderJob
 
     bool readStateFile (const juce::File& file, const PatternList& library, juce::MemoryBlock& frame, juce::String& error)
     {
-        const auto path = file.getFullPathName();
-
-        if (! file.existsAsFile())
+        // Read like a melody: a pipe works, a device stops at the limit.
+        const auto outcome = BoundedFileRead::read (file, kMaxStateFileBytes, frame, BoundedFileRead::Accept::anyReadable);
+        if (outcome != BoundedFileRead::Outcome::read)
         {
-            error = "Couldn't open " + path + ": there is no such file.";
-            return false;
-        }
-
-        if (file.getSize() > kMaxStateFileBytes || ! file.loadFileAsData (frame))
-        {
-            error = "Couldn't read " + path + ".";
+            error = BoundedFileRead::describe (outcome, file.getFullPathName(), kMaxStateFileBytes);
             return false;
         }
 
@@ -125,8 +130,10 @@ namespace RenderJob
 
         if (! document.has_value())
         {
-            // Not a host frame: perhaps the document's XML on its own.
-            if (const auto xml = juce::parseXML (frame.toString()); xml != nullptr && xml->hasTagName ("KorvaniState"))
+            // Not a host frame: perhaps the document's XML on its own, read
+            // with the same guards as the XML inside a frame.
+            const auto xml = UntrustedXml::parseUtf8 (frame.getData(), frame.getSize(), StateDocumentFormat::xmlLimits());
+            if (xml != nullptr && xml->hasTagName ("KorvaniState"))
             {
                 frame.reset();
                 juce::AudioProcessor::copyXmlToBinary (*xml, frame);
