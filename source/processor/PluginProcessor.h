@@ -7,6 +7,7 @@
 #include "model/Snapping.h"
 #include "processor/HostTransport.h"
 #include "processor/ImportOutcome.h"
+#include "processor/MessageThreadPoll.h"
 #include "processor/NoteTracker.h"
 #include "processor/piano/AuditionNotes.h"
 #include "processor/piano/BuiltInPiano.h"
@@ -124,7 +125,8 @@ public:
     void setKeyOffset (int semitones);
 
     /** Sets the loop length; only 1, 2, 4 and 8 bars are accepted. The custom
-        set goes back to its default layout for the new length. Rebuilds. */
+        set goes back to its default layout for the new length. The length in
+        force changes nothing (dragged chord lengths stay). Rebuilds. */
     void setLoopBars (int bars);
 
     /** Rotates the library pattern; forgets the pattern's timing override. Rebuilds. */
@@ -213,8 +215,15 @@ public:
     // Learning chords from playing, and importing them from MIDI files. Message thread.
 
     /** The LEARN click: starts listening (true; the editor posts the
-        listening notice) or ends it (false; the timer then completes it). */
+        listening notice) or ends it (false; the processor then completes it). */
     bool toggleLearn();
+    /** LEARN pressed while it shows "LEARN": a capture that ended but was not
+        completed yet is completed first, then a new one starts. Does nothing
+        while one listens. */
+    void startLearning();
+    /** LEARN pressed while it shows "LISTENING": ends the capture if it still
+        listens; never starts one. The processor then completes it. */
+    void stopLearning();
     /** Notes are being captured; any thread. */
     bool isLearnActive() const noexcept;
     /** For the editor's timer: when learning has ended since the last call,
@@ -224,6 +233,9 @@ public:
     /** Turns the captured notes into the custom chord set now. */
     ImportOutcome completeLearn();
     ImportOutcome getLastLearnOutcome() const { return lastLearnOutcome; }
+    /** Counts the learns completed so far (by completeLearn); the window shows
+        the last outcome when this moves. Message thread. */
+    int getLearnOutcomeSerial() const noexcept { return learnOutcomeSerial; }
 
     /** Puts recognised chords into the custom chord set and switches it on,
         with the loop length of the analysis. sourceName names the music in
@@ -282,6 +294,12 @@ public:
 
     /** Deletes a listed set's file; the set in use is not changed. */
     bool deleteSavedChordSet (const juce::File& file);
+
+    //==============================================================================
+    // The window's width while this instance lives (not saved), so that a
+    // reopened window keeps the width it had; 0 until a window has settled.
+    // Message thread.
+    int lastEditorWidth = 0;
 
     //==============================================================================
     // The update notice: set on the message thread when the start-up check
@@ -345,6 +363,7 @@ private:
     LearnCapture learn;
     juce::File takeFileFolder;
     ImportOutcome lastLearnOutcome;
+    int learnOutcomeSerial = 0;
 
     // The preview's schedule; previewLock is taken before progressionLock, never after.
     juce::CriticalSection previewLock;
@@ -367,6 +386,13 @@ private:
     mutable juce::CriticalSection updateLock;
     juce::String latestVersion;
     std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
+
+    // Completes a learn that ended (on the audio thread or from LEARN) on the
+    // message thread, whether a window is open or not. Runs only while a
+    // capture listens or waits for completion; destroyed first.
+    MessageThreadPoll learnCompletionPoll;
+    void watchLearnCompletion();
+    void pollLearnCompletion();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaniMidiFxProcessor)
 };

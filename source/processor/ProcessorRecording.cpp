@@ -39,7 +39,9 @@ void KorvaniMidiFxProcessor::setTakeFileFolder (const juce::File& folder)
 //==============================================================================
 bool KorvaniMidiFxProcessor::toggleLearn()
 {
-    return learn.toggle();
+    const auto started = learn.toggle();
+    watchLearnCompletion();
+    return started;
 }
 
 bool KorvaniMidiFxProcessor::isLearnActive() const noexcept

@@ -56,6 +56,9 @@ void KorvaniMidiFxProcessor::setLoopBars (int bars)
 
     changeSelection ([&]
     {
+        if (selection.loopBars == bars)
+            return false;
+
         selection.loopBars = bars;
         if (selection.useCustomProgression)
         {
