@@ -27,7 +27,7 @@ PACKAGES=(
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libgl-dev lv2-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth xdotool x11-apps
 )
 
 install_missing_packages() {
