@@ -284,6 +284,22 @@ public:
         write failed. */
     juce::File saveCustomChords (const juce::String& name);
 
+    /** The chords as they sound now, as a custom chord set: the custom set
+        while it plays, else the library pattern forked into a copy (the
+        custom set itself is left as it is). */
+    CustomChordSet getShownChordSet() const;
+
+    /** SAVE: saves the chords as they sound now under a typed name (see
+        saveCustomChords); the custom set is not changed. */
+    juce::File saveShownChords (const juce::String& name);
+
+    /** Whether the custom set's chords are those of a saved set file. */
+    bool customChordsMatchSavedSet (const juce::File& file) const;
+
+    /** True when losing the custom set loses nothing: it holds no note, or a
+        saved set has exactly its chords. */
+    bool customChordsAreSaved() const;
+
     /** The saved sets, sorted by name ignoring case, each with its file. */
     std::vector<SavedChordSets::Entry> listSavedChordSets() const;
 
