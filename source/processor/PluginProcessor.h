@@ -205,6 +205,9 @@ public:
     bool isRecording() const noexcept;
     /** A copy of the take; any thread. */
     std::vector<RecordedNote> getRecordedNotes() const;
+    /** Whether the take holds a note, without copying it or waiting for its
+        lock (the take strip asks on every repaint); any thread. */
+    bool hasTake() const noexcept;
     /** Writes "Korvani Take.mid" into the take file folder; no file when the
         take is empty or the file could not be written. */
     juce::File writeTakeMidiFile() const;

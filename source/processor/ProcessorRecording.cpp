@@ -24,6 +24,11 @@ std::vector<KorvaniMidiFxProcessor::RecordedNote> KorvaniMidiFxProcessor::getRec
     return take.getRecordedNotes();
 }
 
+bool KorvaniMidiFxProcessor::hasTake() const noexcept
+{
+    return take.hasNotes();
+}
+
 juce::File KorvaniMidiFxProcessor::writeTakeMidiFile() const
 {
     const auto folder = takeFileFolder == juce::File() ? juce::File::getSpecialLocation (juce::File::tempDirectory)
