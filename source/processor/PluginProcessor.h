@@ -211,7 +211,7 @@ public:
     /** Writes "Korvani Take.mid" into the take file folder; no file when the
         take is empty or the file could not be written. */
     juce::File writeTakeMidiFile() const;
-    /** Where the take file goes (the temporary folder unless set). */
+    /** Where the take file goes (the user's private DraggedFilesFolder unless set). */
     void setTakeFileFolder (const juce::File& folder);
 
     //==============================================================================

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/recording/TakeMidiFile.h"
+#include "userfiles/DraggedFilesFolder.h"
 
 void KorvaniMidiFxProcessor::startRecording()
 {
@@ -31,8 +32,9 @@ bool KorvaniMidiFxProcessor::hasTake() const noexcept
 
 juce::File KorvaniMidiFxProcessor::writeTakeMidiFile() const
 {
-    const auto folder = takeFileFolder == juce::File() ? juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                       : takeFileFolder;
+    const auto folder = takeFileFolder == juce::File() ? DraggedFilesFolder::get() : takeFileFolder;
+    if (folder == juce::File())
+        return {};
     return TakeMidiFile::write (take.getTake(), folder);
 }
 
