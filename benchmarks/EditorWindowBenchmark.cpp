@@ -31,14 +31,15 @@ namespace
         auto processor = BenchmarkSupport::makeProcessor();
         processor->prepareToPlay (48000.0, 512);
 
-        static bool firstWindowMeasured = false;
-        if (! firstWindowMeasured)
+        // The process's first window loads the fonts and builds the caches; the
+        // benchmark runs this function several times, so it is kept.
+        static const double firstWindowMs = [&]
         {
-            firstWindowMeasured = true;
             const auto start = std::chrono::steady_clock::now();
             auto first = std::make_unique<KorvaniMidiFxEditor> (*processor);
-            state.counters["firstWindowMs"] = millisecondsSince (start);
-        }
+            return millisecondsSince (start);
+        }();
+        state.counters["firstWindowMs"] = firstWindowMs;
 
         for (auto _ : state)
         {

@@ -62,6 +62,20 @@ void KorvaniMidiFxEditor::buildBrowser()
     patternBox.setTooltip (EditorTexts::patternTip);
     patternBox.onChange = [this] { applySelectedPatternRow(); };
     addToCanvas (patternBox, "patternBox");
+
+    patternStepper.vertical = true;
+    patternStepper.showsValue = false;
+    patternStepper.setTooltip (EditorTexts::patternStepperTip);
+    patternStepper.onStep = [this] (int step) { stepPattern (step); };
+    addToCanvas (patternStepper, "patternStepper");
+
+    favoriteButton.setTooltip (EditorTexts::favoriteTip);
+    favoriteButton.onClick = [this]
+    {
+        processor.toggleFavoriteForCurrentPattern();
+        refreshFavoritePatternButton();
+    };
+    addToCanvas (favoriteButton, "favoriteButton");
 }
 
 //==============================================================================
@@ -221,6 +235,15 @@ void KorvaniMidiFxEditor::refreshFavoritePatternButton()
     const auto favorite = enabled
                        && processor.getUserFavoriteIds().contains (library[(size_t) selection.currentPatternIndex].id);
 
-    favoriteEnabledShown = enabled;
-    favoriteShown = favorite;
+    if (enabled != favoriteEnabledShown)
+    {
+        favoriteEnabledShown = enabled;
+        favoriteButton.setEnabled (enabled);
+    }
+    if (favorite != favoriteShown)
+    {
+        favoriteShown = favorite;
+        favoriteButton.isFavorite = favorite;
+        favoriteButton.repaint();
+    }
 }

@@ -2,8 +2,11 @@
 // chord sets, and MIDI files chosen or dropped for import.
 #include "editor/KorvaniMidiFxEditor.h"
 
+#include "editor/ConfirmChordsPopover.h"
 #include "editor/EditorTexts.h"
 #include "editor/look/KorvaniColours.h"
+#include "editor/widgets/DeleteChordsConfirmPopover.h"
+#include "editor/widgets/SaveChordsPopover.h"
 
 void KorvaniMidiFxEditor::buildChordSetControls()
 {
@@ -16,12 +19,40 @@ void KorvaniMidiFxEditor::buildChordSetControls()
 
     saveChordsButton.setButtonText (EditorTexts::save);
     saveChordsButton.setTooltip (EditorTexts::saveTip);
+    saveChordsButton.onClick = [this] { openSaveChordsPopover(); };
     addToCanvas (saveChordsButton, "saveChordsButton");
 
     deleteChordsButton.setButtonText (EditorTexts::utf8 (EditorTexts::deleteSetCaption));
     deleteChordsButton.setTooltip (EditorTexts::deleteSetTip);
     deleteChordsButton.setEnabled (false);
+    deleteChordsButton.onClick = [this] { openDeleteChordsConfirmPopover(); };
     addToCanvas (deleteChordsButton, "deleteChordsButton");
+
+    // + CHORD and - CHORD fork the pattern over the custom set while a pattern
+    // plays, and CLEAR empties the set: chords no saved set holds are asked for.
+    addChordButton.onClick = [this]
+    {
+        const auto forks = ! processor.getSelection().useCustomProgression;
+        auto add = [this] { processor.addCustomChord(); refreshFromProcessor(); };
+        if (forks)
+            guardUnsavedCustomChords (addChordButton, EditorTexts::replaceQuestion, EditorTexts::replaceAction, add);
+        else
+            add();
+    };
+    removeChordButton.onClick = [this]
+    {
+        const auto forks = ! processor.getSelection().useCustomProgression;
+        auto remove = [this] { processor.removeLastCustomChord(); refreshFromProcessor(); };
+        if (forks)
+            guardUnsavedCustomChords (removeChordButton, EditorTexts::replaceQuestion, EditorTexts::replaceAction, remove);
+        else
+            remove();
+    };
+    clearChordsButton.onClick = [this]
+    {
+        guardUnsavedCustomChords (clearChordsButton, EditorTexts::clearQuestion, EditorTexts::clear,
+                                  [this] { processor.clearCustomChords(); refreshFromProcessor(); });
+    };
 
     struct ChordButton
     {
@@ -29,22 +60,13 @@ void KorvaniMidiFxEditor::buildChordSetControls()
         const char* caption;
         const char* tooltip;
         const char* id;
-        std::function<void()> action;
     };
-    for (auto& b : { ChordButton { addChordButton, EditorTexts::addChord, EditorTexts::addChordTip, "addChordButton",
-                                   [this] { processor.addCustomChord(); } },
-                     ChordButton { removeChordButton, EditorTexts::removeChord, EditorTexts::removeChordTip, "removeChordButton",
-                                   [this] { processor.removeLastCustomChord(); } },
-                     ChordButton { clearChordsButton, EditorTexts::clear, EditorTexts::clearTip, "clearChordsButton",
-                                   [this] { processor.clearCustomChords(); } } })
+    for (auto& b : { ChordButton { addChordButton, EditorTexts::addChord, EditorTexts::addChordTip, "addChordButton" },
+                     ChordButton { removeChordButton, EditorTexts::removeChord, EditorTexts::removeChordTip, "removeChordButton" },
+                     ChordButton { clearChordsButton, EditorTexts::clear, EditorTexts::clearTip, "clearChordsButton" } })
     {
         b.button.setButtonText (b.caption);
         b.button.setTooltip (b.tooltip);
-        b.button.onClick = [this, action = b.action]
-        {
-            action();
-            refreshFromProcessor();
-        };
         addToCanvas (b.button, b.id);
     }
 
@@ -128,7 +150,105 @@ void KorvaniMidiFxEditor::loadSelectedSavedSet()
         return;
     }
 
-    processor.loadSavedChordSet (savedChordSets[(size_t) id - 1].file);
-    deleteChordsButton.setEnabled (true);
-    refreshFromProcessor();
+    const auto entry = savedChordSets[(size_t) id - 1];
+    savedChordsBox.setSelectedId (0, juce::dontSendNotification); // shown once loaded
+    guardUnsavedCustomChords (savedChordsBox, EditorTexts::replaceQuestion, EditorTexts::loadAction, [this, entry]
+    {
+        processor.loadSavedChordSet (entry.file);
+        for (size_t i = 0; i < savedChordSets.size(); ++i)
+            if (savedChordSets[i].file == entry.file)
+                savedChordsBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
+        deleteChordsButton.setEnabled (true);
+        refreshFromProcessor();
+    });
+}
+
+void KorvaniMidiFxEditor::guardUnsavedCustomChords (juce::Component& target, const juce::String& question,
+                                                    const juce::String& actionCaption, std::function<void()> action)
+{
+    if (processor.customChordsAreSaved())
+    {
+        action();
+        return;
+    }
+
+    auto popover = std::make_unique<ConfirmChordsPopover> (question, actionCaption);
+    juce::Component::SafePointer<KorvaniMidiFxEditor> editor (this);
+    popover->onConfirm = [editor, action = std::move (action)]
+    {
+        if (editor != nullptr)
+            action();
+    };
+    Popover::launch (std::move (popover), target);
+}
+
+//==============================================================================
+void KorvaniMidiFxEditor::openSaveChordsPopover()
+{
+    // The set's own name is proposed only while that set is what plays.
+    juce::String proposed;
+    const auto id = savedChordsBox.getSelectedId();
+    if (processor.getSelection().useCustomProgression && id >= 1 && id <= (int) savedChordSets.size()
+        && processor.customChordsMatchSavedSet (savedChordSets[(size_t) id - 1].file))
+        proposed = savedChordSets[(size_t) id - 1].name;
+
+    auto popover = std::make_unique<SaveChordsPopover> (proposed);
+    juce::Component::SafePointer<KorvaniMidiFxEditor> editor (this);
+    popover->onSave = [editor] (const juce::String& name)
+    {
+        if (editor != nullptr)
+            editor->saveShownChordsAs (name);
+    };
+    Popover::launch (std::move (popover), saveChordsButton);
+}
+
+void KorvaniMidiFxEditor::saveShownChordsAs (const juce::String& name)
+{
+    auto save = [this, name]
+    {
+        const auto file = processor.saveShownChords (name);
+        refreshSavedChordsBox();
+        for (size_t i = 0; i < savedChordSets.size(); ++i)
+            if (file != juce::File() && savedChordSets[i].file == file)
+            {
+                savedChordsBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
+                deleteChordsButton.setEnabled (true);
+            }
+    };
+
+    const auto existing = SavedChordSets::fileFor (processor.getUserChordsDirectory(), name);
+    if (! existing.existsAsFile())
+    {
+        save();
+        return;
+    }
+
+    auto popover = std::make_unique<ConfirmChordsPopover> (EditorTexts::replaceFileQuestion (name), EditorTexts::replaceAction);
+    juce::Component::SafePointer<KorvaniMidiFxEditor> editor (this);
+    popover->onConfirm = [editor, save]
+    {
+        if (editor != nullptr)
+            save();
+    };
+    Popover::launch (std::move (popover), saveChordsButton);
+}
+
+void KorvaniMidiFxEditor::openDeleteChordsConfirmPopover()
+{
+    const auto id = savedChordsBox.getSelectedId();
+    if (id < 1 || id > (int) savedChordSets.size())
+        return;
+
+    const auto entry = savedChordSets[(size_t) id - 1];
+    auto popover = std::make_unique<DeleteChordsConfirmPopover> (entry.name);
+    juce::Component::SafePointer<KorvaniMidiFxEditor> editor (this);
+    popover->onConfirm = [editor, entry]
+    {
+        if (editor == nullptr)
+            return;
+        editor->processor.deleteSavedChordSet (entry.file);
+        editor->refreshSavedChordsBox();
+        editor->deleteChordsButton.setEnabled (false);
+    };
+    Popover::launch (std::move (popover), deleteChordsButton);
 }

@@ -44,6 +44,11 @@ void KorvaniMidiFxEditor::buildPerformanceControls()
     recordButton.onClick = [this] { clickRecord(); };
     addToCanvas (recordButton, "recordButton");
 
+    takeDragArea.hasContent = [this] { return processor.hasTake(); };
+    takeDragArea.getFileToDrag = [this] { return processor.writeTakeMidiFile(); };
+    takeDragArea.setTooltip (EditorTexts::takeTip);
+    addToCanvas (takeDragArea, "takeDragArea");
+
     for (int i = 0; i < (int) EditorTexts::kKeyNames.size(); ++i)
         keyBox.addItem (EditorTexts::kKeyNames[(size_t) i], i + 1);
     keyBox.setTooltip (EditorTexts::keyTip);
@@ -56,6 +61,12 @@ void KorvaniMidiFxEditor::buildPerformanceControls()
     };
     addToCanvas (keyBox, "keyBox");
 
+    keyStepper.vertical = true;
+    keyStepper.showsValue = false;
+    keyStepper.setTooltip (EditorTexts::keyStepperTip);
+    keyStepper.onStep = [this] (int step) { stepKey (step); };
+    addToCanvas (keyStepper, "keyStepper");
+
     for (size_t i = 0; i < loopBarsButtons.size(); ++i)
     {
         auto& button = loopBarsButtons[i];
@@ -64,6 +75,20 @@ void KorvaniMidiFxEditor::buildPerformanceControls()
         button.onClick = [this, i] { setLoopBarsFromButton ((int) i); };
         addToCanvas (button, "loopBarsButton" + juce::String (kLoopBarsValues[i]));
     }
+
+    rotationStepper.vertical = false;
+    rotationStepper.showsValue = true;
+    rotationStepper.setTooltip (EditorTexts::rotationTip);
+    rotationStepper.onStep = [this] (int step) { stepRotation (step); };
+    addToCanvas (rotationStepper, "rotationStepper");
+
+    shiftStepper.vertical = true;
+    shiftStepper.showsValue = true;
+    shiftStepper.setTooltip (EditorTexts::shiftTip);
+    shiftStepper.onStep = [this] (int step) { stepShift (step); };
+    addToCanvas (shiftStepper, "shiftStepper");
+
+    addToCanvas (chordMap, "chordMap");
 }
 
 //==============================================================================

@@ -101,4 +101,15 @@ namespace EditorTexts
     inline constexpr const char* deleteSetTip = "Delete the selected saved custom chord set";
     inline constexpr const char* save = "SAVE";
     inline constexpr const char* saveTip = "Save the current custom chords under a name, to reload later";
+
+    // Asked before custom chords that no saved set holds are replaced or emptied.
+    inline constexpr const char* replaceQuestion = "Replace your custom chords? No saved set holds them - SAVE them first to keep them.";
+    inline constexpr const char* clearQuestion = "Clear your custom chords? No saved set holds them - SAVE them first to keep them.";
+    inline constexpr const char* replaceAction = "REPLACE";
+    inline constexpr const char* loadAction = "LOAD";
+
+    inline juce::String replaceFileQuestion (const juce::String& name)
+    {
+        return "Replace the saved set \"" + name + "\"? This can't be undone.";
+    }
 }

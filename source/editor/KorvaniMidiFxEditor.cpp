@@ -58,6 +58,10 @@ KorvaniMidiFxEditor::KorvaniMidiFxEditor (KorvaniMidiFxProcessor& p)
     noticeLabel.setJustificationType (juce::Justification::centredRight);
     noticeLabel.setMinimumHorizontalScale (0.7f);
     addToCanvas (noticeLabel, "noticeLabel");
+    addToCanvas (dropOverlay, "dropOverlay", false);
+
+    // The window's own outgoing take or chord map guide is never taken as a drop.
+    isDraggingOwnFileOut = [this] { return takeDragArea.dragInProgress || chordMap.isExternalDragActive(); };
 
     addAndMakeVisible (contentShell);
     contentShell.onResized = [this] { layOutCanvas(); };
@@ -163,7 +167,11 @@ void KorvaniMidiFxEditor::layOutCanvas()
         { importButton, EditorLayout::importButton }, { addChordButton, EditorLayout::addChordButton },
         { removeChordButton, EditorLayout::removeChordButton }, { clearChordsButton, EditorLayout::clearChordsButton },
         { savedChordsBox, EditorLayout::savedChordsBox }, { deleteChordsButton, EditorLayout::deleteChordsButton },
-        { saveChordsButton, EditorLayout::saveChordsButton },
+        { saveChordsButton, EditorLayout::saveChordsButton }, { patternStepper, EditorLayout::patternStepper },
+        { favoriteButton, EditorLayout::favoriteButton }, { takeDragArea, EditorLayout::takeDragArea },
+        { keyStepper, EditorLayout::keyStepper }, { rotationStepper, EditorLayout::rotationStepper },
+        { shiftStepper, EditorLayout::shiftStepper }, { chordMap, EditorLayout::chordMap },
+        { dropOverlay, EditorLayout::canvasArea },
     };
     for (const auto& placement : placements)
         placement.component.setBounds (placement.area);
@@ -178,6 +186,9 @@ void KorvaniMidiFxEditor::layOutCanvas()
         snapModeButtons[i].setBounds (EditorLayout::snapModeButtons[i]);
 
     sectionLabels = sectionCaptions();
+    // The steppers sit on top of the chord map.
+    rotationStepper.toFront (false);
+    shiftStepper.toFront (false);
     staticCanvas = {};
 }
 
@@ -210,7 +221,8 @@ void KorvaniMidiFxEditor::paint (juce::Graphics& g)
 void KorvaniMidiFxEditor::renderStaticCanvas (juce::Graphics& g) const
 {
     ++staticCanvasRenders;
-    g.fillAll (KorvaniColours::bgDeep);
+    KorvaniLookAndFeel::drawKorvaniBackground (g, EditorLayout::canvasArea);
+    KorvaniLookAndFeel::drawGlowingTitle (g, EditorLayout::headerArea, 50.0f);
 
     for (const auto& panel : { EditorLayout::browserPanelArea, EditorLayout::performancePanelArea })
     {
@@ -339,9 +351,21 @@ void KorvaniMidiFxEditor::refreshFromProcessor()
     const auto custom = selection.useCustomProgression;
 
     // The steppers show the rotation of what plays, and the shift.
-    // (Set on the steppers once they are on the canvas.)
-    rotationShown = custom ? processor.getCustomChordSet().rotationOffset : selection.patternRotation;
-    shiftShown = processor.snapShift.load();
+    struct StepperValue
+    {
+        StepperControl& stepper;
+        int value;
+    };
+    for (const auto& v : { StepperValue { rotationStepper, custom ? processor.getCustomChordSet().rotationOffset
+                                                                   : selection.patternRotation },
+                           StepperValue { shiftStepper, processor.snapShift.load() } })
+    {
+        if (v.stepper.value != v.value)
+        {
+            v.stepper.value = v.value;
+            v.stepper.repaint();
+        }
+    }
 
     refreshFavoritePatternButton();
 
@@ -362,6 +386,13 @@ void KorvaniMidiFxEditor::refreshFromProcessor()
         recordButton.setButtonText (recording ? EditorTexts::stopRecording : EditorTexts::record);
         recordButton.setColour (juce::TextButton::buttonColourId, recording ? juce::Colour (0xffdc2626) : juce::Colours::transparentBlack);
         recordButton.setColour (juce::TextButton::textColourOffId, recording ? juce::Colours::white : KorvaniColours::text);
+    }
+
+    // The take strip shows whether there is a take to drag.
+    if (const auto hasTake = processor.hasTake(); hasTake != takeShown)
+    {
+        takeShown = hasTake;
+        takeDragArea.repaint();
     }
 
     struct Toggle
@@ -425,7 +456,8 @@ void KorvaniMidiFxEditor::refreshChordButtons (const KorvaniMidiFxProcessor::Sel
         bool& shown;
         bool enabled;
     };
-    for (const auto& e : { Enablement { saveChordsButton, saveEnabledShown, slotHoldsNote },
+    // SAVE saves what is shown: a pattern, or a custom set with a note.
+    for (const auto& e : { Enablement { saveChordsButton, saveEnabledShown, custom ? slotHoldsNote : patternShown },
                            Enablement { addChordButton, addEnabledShown, count < CustomChordSet::kMaxChords && (custom || patternShown) },
                            Enablement { removeChordButton, removeEnabledShown, count > 0 && (custom || patternShown) },
                            Enablement { clearChordsButton, clearEnabledShown, slotHoldsNote || patternShown || set.customChordCount > 0 } })
@@ -452,14 +484,18 @@ bool KorvaniMidiFxEditor::isInterestedInFileDrag (const juce::StringArray& files
 
 void KorvaniMidiFxEditor::fileDragEnter (const juce::StringArray&, int, int)
 {
+    dropOverlay.setVisible (true);
+    dropOverlay.toFront (false);
 }
 
 void KorvaniMidiFxEditor::fileDragExit (const juce::StringArray&)
 {
+    dropOverlay.setVisible (false);
 }
 
 void KorvaniMidiFxEditor::filesDropped (const juce::StringArray& files, int, int)
 {
+    dropOverlay.setVisible (false);
     if (isDraggingOwnFileOut && isDraggingOwnFileOut())
         return;
 

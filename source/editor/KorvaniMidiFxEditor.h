@@ -1,7 +1,12 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/chordmap/PianoRollDisplay.h"
 #include "editor/look/KorvaniLookAndFeel.h"
+#include "editor/widgets/FavoriteStarButton.h"
+#include "editor/widgets/MidiDragArea.h"
+#include "editor/widgets/MidiDropOverlay.h"
+#include "editor/widgets/StepperControl.h"
 #include "model/PatternBrowser.h"
 #include "processor/PluginProcessor.h"
 
@@ -89,6 +94,8 @@ public:
     void importMidiFromFile (const juce::File& file);
     void chooseMidiFileToImport();
     void refreshSavedChordsBox();
+    void openSaveChordsPopover();
+    void openDeleteChordsConfirmPopover();
 
     //==============================================================================
     // For tests and tools.
@@ -143,6 +150,11 @@ private:
     void clickRecord();
     void clickLearn();
     void loadSelectedSavedSet();
+    /** Runs action at once, or after the user confirms it in a popover at
+        target when it would replace or empty custom chords no saved set holds. */
+    void guardUnsavedCustomChords (juce::Component& target, const juce::String& question,
+                                   const juce::String& actionCaption, std::function<void()> action);
+    void saveShownChordsAs (const juce::String& name);
 
     static void setLit (juce::TextButton& button, bool lit, juce::Colour unlitText);
 
@@ -174,16 +186,22 @@ private:
     std::array<bool, 3> qualityFilter {};
     juce::ComboBox descriptorBox;
     juce::ComboBox patternBox;
+    StepperControl patternStepper;
+    FavoriteStarButton favoriteButton;
     bool favoriteEnabledShown = false;
     bool favoriteShown = false;
     juce::TextButton previewButton;
     juce::TextButton recordButton;
+    MidiDragArea takeDragArea;
+    bool takeShown = false;
     bool recordShown = false;
     juce::ComboBox keyBox;
+    StepperControl keyStepper;
     std::array<juce::TextButton, 4> loopBarsButtons;
     int loopBarsShown = 4;
-    int rotationShown = 0;
-    int shiftShown = 0;
+    StepperControl rotationStepper;
+    StepperControl shiftStepper;
+    PianoRollDisplay chordMap { processor };
     juce::ComboBox savedChordsBox;
     std::vector<SavedChordSets::Entry> savedChordSets; // the box's items, in item order
     juce::TextButton saveChordsButton;
@@ -196,6 +214,7 @@ private:
     std::unique_ptr<juce::FileChooser> midiFileChooser;
     juce::Label noticeLabel;
     juce::uint32 noticeTimeMs = 0;
+    MidiDropOverlay dropOverlay;
     juce::TextButton clearChordsButton;
     bool clearEnabledShown = true;
     juce::TextButton addChordButton;

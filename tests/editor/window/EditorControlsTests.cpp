@@ -1,6 +1,8 @@
 #include "editor/window/WindowFixture.h"
 
 #include "editor/look/KorvaniColours.h"
+#include "editor/widgets/DeleteChordsConfirmPopover.h"
+#include "editor/widgets/SaveChordsPopover.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -229,4 +231,65 @@ TEST_F (EditorControls, SavedSetsAreLoadedFromTheFileTheyWereListedAs)
     choose ("savedChordsBox", 1);
     EXPECT_EQ (customChords(), (std::vector<std::vector<int>> { A, B, C }));
     EXPECT_TRUE (control ("deleteChordsButton").isEnabled());
+}
+
+TEST_F (EditorControls, ClicksThatWouldLoseUnsavedCustomChordsAskFirst)
+{
+    useCustomChordsABC();
+    h.processor.selectPattern (h.processor.getSelection().currentPatternIndex == 0 ? 1 : 0); // a pattern plays; the set is kept
+    refresh();
+
+    click ("addChordButton"); // would fork the pattern over the set
+    ASSERT_NE (openPopover<ConfirmChordsPopover>(), nullptr);
+    EXPECT_EQ (customChords(), (std::vector<std::vector<int>> { A, B, C }));
+    ASSERT_TRUE (confirm());
+    EXPECT_TRUE (h.processor.getSelection().useCustomProgression);
+    EXPECT_NE (customChords(), (std::vector<std::vector<int>> { A, B, C }));
+
+    // saved chords are replaced without a question
+    h.processor.saveCustomChords ("Forked");
+    click ("clearChordsButton");
+    EXPECT_EQ (openPopover<ConfirmChordsPopover>(), nullptr);
+    EXPECT_TRUE (customChords().empty() || customChords().front().empty());
+}
+
+TEST_F (EditorControls, SaveAsksBeforeReplacingAFileAndSavesWhatIsShown)
+{
+    useCustomChordsABC();
+    h.processor.saveCustomChords ("Mine");
+    editor->refreshSavedChordsBox();
+    h.processor.selectPattern (0);
+    refresh();
+
+    click ("saveChordsButton");
+    auto* save = openPopover<SaveChordsPopover>();
+    ASSERT_NE (save, nullptr);
+    EXPECT_TRUE (save->getNameField().getText().isEmpty()) << "a pattern plays: no set's name is proposed";
+    save->getNameField().setText ("Mine");
+    save->trigger();
+    pumpMessagesFor (30);
+
+    ASSERT_NE (openPopover<ConfirmChordsPopover>(), nullptr) << "Mine exists";
+    ASSERT_TRUE (confirm());
+    const auto file = h.processor.getUserChordsDirectory().getChildFile ("Mine.kvchords");
+    h.processor.loadSavedChordSet (file);
+    EXPECT_EQ (customChords().size(), (size_t) h.processor.getPatternLibrary()[0].chordCount) << "the pattern was saved";
+}
+
+TEST_F (EditorControls, APopoverLeftOpenWhenTheWindowClosesDoesNothing)
+{
+    useCustomChordsABC();
+    const auto file = h.processor.saveCustomChords ("Keep");
+    editor->refreshSavedChordsBox();
+    choose ("savedChordsBox", 1);
+    click ("deleteChordsButton");
+    ASSERT_NE (openPopover<DeleteChordsConfirmPopover>(), nullptr);
+
+    auto* popover = openPopover<DeleteChordsConfirmPopover>();
+    juce::Component::SafePointer<juce::Component> watch (popover);
+    editor.reset();
+    pumpMessagesFor (50);
+    if (watch != nullptr)
+        clickButton (popover->getDeleteButton());
+    EXPECT_TRUE (file.existsAsFile());
 }

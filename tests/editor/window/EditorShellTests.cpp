@@ -52,6 +52,13 @@ namespace
         { "savedChordsBox", { 606, 836, 174, 30 } },
         { "deleteChordsButton", { 784, 836, 36, 30 } },
         { "saveChordsButton", { 836, 836, 90, 30 } },
+        { "patternStepper", { 706, 200, 20, 30 } },
+        { "favoriteButton", { 730, 200, 22, 30 } },
+        { "takeDragArea", { 718, 278, 190, 46 } },
+        { "keyStepper", { 287, 142, 20, 30 } },
+        { "rotationStepper", { 418, 768, 104, 26 } },
+        { "shiftStepper", { 886, 547, 30, 84 } },
+        { "chordMap", { 14, 374, 912, 430 } },
     };
 
     struct Captioned
@@ -95,6 +102,9 @@ TEST_F (EditorShell, EveryControlSitsAtItsRectangleAndNeverTakesTheKeyboardFocus
         EXPECT_FALSE (c.getMouseClickGrabsKeyboardFocus());
     }
     EXPECT_FALSE (control ("updateBanner").isVisible()) << "no update is known";
+    auto& canvas = window.getCanvas();
+    EXPECT_GT (canvas.getIndexOfChildComponent (&control ("rotationStepper")), canvas.getIndexOfChildComponent (&control ("chordMap")));
+    EXPECT_GT (canvas.getIndexOfChildComponent (&control ("shiftStepper")), canvas.getIndexOfChildComponent (&control ("chordMap")));
     EXPECT_EQ (control<juce::Label> ("versionLabel").getText(), "v1.3.0");
 }
 
@@ -348,7 +358,7 @@ TEST_F (EditorShell, ChordButtonsAreEnabledForWhatTheyCanChange)
     EXPECT_TRUE (enabled ("addChordButton"));
     EXPECT_TRUE (enabled ("removeChordButton"));
     EXPECT_TRUE (enabled ("clearChordsButton"));
-    EXPECT_FALSE (enabled ("saveChordsButton")) << "nothing of the user's own to save yet";
+    EXPECT_TRUE (enabled ("saveChordsButton")) << "the shown pattern can be saved";
 
     for (int i = 0; i < 10 && enabled ("addChordButton"); ++i)
     {
@@ -361,6 +371,8 @@ TEST_F (EditorShell, ChordButtonsAreEnabledForWhatTheyCanChange)
     EXPECT_TRUE (enabled ("saveChordsButton"));
 
     click ("clearChordsButton");
+    EXPECT_EQ (h.processor.getCustomChordSet().customChordCount, 8) << "unsaved chords are asked for first";
+    ASSERT_TRUE (confirm());
     window.runTimerDuties (1100);
     EXPECT_TRUE (h.processor.getSelection().useCustomProgression);
     EXPECT_TRUE (enabled ("addChordButton")) << "an empty set takes a first chord";
@@ -413,6 +425,10 @@ TEST_F (EditorShell, DroppedMidiFilesAreImportedOnlyTheFirstAndNeverTheWindowsOw
     const auto second = writeOneChordFile (folder, "aminor.midi", { 57, 60, 64 });
 
     auto& window = open();
+    window.fileDragEnter ({ capitals.getFullPathName() }, 5, 5);
+    EXPECT_TRUE (control ("dropOverlay").isVisible());
+    window.fileDragExit ({ capitals.getFullPathName() });
+    EXPECT_FALSE (control ("dropOverlay").isVisible());
     EXPECT_FALSE (window.isInterestedInFileDrag ({ text.getFullPathName() }));
     EXPECT_TRUE (window.isInterestedInFileDrag ({ text.getFullPathName(), capitals.getFullPathName() }));
 

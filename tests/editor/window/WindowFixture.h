@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ConfirmChordsPopover.h"
 #include "editor/KorvaniMidiFxEditor.h"
 #include "model/PatternLibrary.h"
 #include "support/MessagePump.h"
@@ -43,7 +44,11 @@ struct WindowFixture : public ::testing::Test
         disabled button ignores it. */
     void click (const juce::String& id)
     {
-        auto& button = control<juce::Button> (id);
+        clickButton (control<juce::Button> (id));
+    }
+
+    void clickButton (juce::Button& button)
+    {
         if (! button.isEnabled())
             return;
 
@@ -59,6 +64,29 @@ struct WindowFixture : public ::testing::Test
         auto& target = static_cast<juce::Component&> (button); // the button's own handlers, as the mouse reaches them
         target.mouseDown (down);
         target.mouseUp (up);
+    }
+
+    /** The popover of a given kind the window has open, if any. */
+    template <typename PopoverType>
+    PopoverType* openPopover()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                for (auto* content : box->getChildren())
+                    if (auto* popover = dynamic_cast<PopoverType*> (content))
+                        return popover;
+        return nullptr;
+    }
+
+    /** Confirms the open confirmation; false when none is open. */
+    bool confirm()
+    {
+        auto* popover = openPopover<ConfirmChordsPopover>();
+        if (popover == nullptr)
+            return false;
+        clickButton (popover->getActionButton());
+        pumpMessagesFor (30); // the call-out box closes itself
+        return true;
     }
 
     /** A user's choice in a combo box (delivered at once). */
