@@ -105,6 +105,13 @@ void KorvaniMidiFxEditor::setLit (juce::TextButton& button, bool lit, juce::Colo
 //==============================================================================
 void KorvaniMidiFxEditor::buildHeader()
 {
+    // The guide covers the canvas when asked for; it takes the keyboard focus
+    // while open so that Escape closes it.
+    helpOverlay.setComponentID ("helpOverlay");
+    helpOverlay.onClose = [this] { helpOverlay.setVisible (false); };
+    contentShell.addChildComponent (helpOverlay);
+
+    helpButton.onClick = [this] { helpOverlay.open(); };
     helpButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     helpButton.setTooltip (EditorTexts::helpTip);
     addToCanvas (helpButton, "helpButton");
@@ -171,7 +178,7 @@ void KorvaniMidiFxEditor::layOutCanvas()
         { favoriteButton, EditorLayout::favoriteButton }, { takeDragArea, EditorLayout::takeDragArea },
         { keyStepper, EditorLayout::keyStepper }, { rotationStepper, EditorLayout::rotationStepper },
         { shiftStepper, EditorLayout::shiftStepper }, { chordMap, EditorLayout::chordMap },
-        { dropOverlay, EditorLayout::canvasArea },
+        { dropOverlay, EditorLayout::canvasArea }, { helpOverlay, EditorLayout::canvasArea },
     };
     for (const auto& placement : placements)
         placement.component.setBounds (placement.area);

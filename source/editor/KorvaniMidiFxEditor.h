@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/chordmap/PianoRollDisplay.h"
+#include "editor/help/HelpOverlay.h"
 #include "editor/look/KorvaniLookAndFeel.h"
 #include "editor/widgets/FavoriteStarButton.h"
 #include "editor/widgets/MidiDragArea.h"
@@ -175,6 +176,7 @@ private:
     bool keySnapAvailable = true;
     juce::TextButton spreadButton;
     bool spreadShown = false;
+    HelpOverlay helpOverlay;
     juce::HyperlinkButton updateBanner;
     bool updateShown = false;
     juce::String updateTextShown;

@@ -503,3 +503,21 @@ TEST_F (EditorShell, AnIdleWindowAsksForNoRepaint)
     EXPECT_GT (counter->invalidations, 0) << "a change is repainted";
     window.setCachedComponentImage (nullptr);
 }
+
+TEST_F (EditorShell, TheHelpButtonOpensTheGuideOverEverythingAndItsCloseHidesIt)
+{
+    auto& window = open();
+    auto& guide = control<HelpOverlay> ("helpOverlay");
+    EXPECT_FALSE (guide.isVisible());
+    EXPECT_EQ (guide.getBounds(), Rect (0, 0, 940, 880));
+
+    click ("helpButton");
+    EXPECT_TRUE (guide.isVisible());
+    EXPECT_EQ (guide.getCurrentPage(), 0);
+    auto& canvas = window.getCanvas();
+    EXPECT_EQ (canvas.getIndexOfChildComponent (&guide), canvas.getNumChildComponents() - 1);
+
+    ASSERT_TRUE (guide.onClose != nullptr);
+    guide.onClose();
+    EXPECT_FALSE (guide.isVisible());
+}
