@@ -29,7 +29,7 @@ PACKAGES=(
     libxrandr-dev libxcursor-dev libgl-dev lv2-dev
     liblilv-dev sordi
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth xdotool x11-apps
 )
 
 install_missing_packages() {
@@ -63,10 +63,16 @@ configure_and_build() {
 }
 
 # run_tests DIR [CTEST_ARGS...]
+# Without an X display (a server, CI) the tests get a virtual one, for tests
+# that put a window on the screen; those that paint off screen need none.
 run_tests() {
     local dir="$1"
     shift
-    ctest --test-dir "$dir" --output-on-failure --parallel "${KORVANI_JOBS:-2}" --timeout 900 "$@"
+    local display=()
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        display=(xvfb-run -a)
+    fi
+    "${display[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "${KORVANI_JOBS:-2}" --timeout 900 "$@"
 }
 
 sanitize() {

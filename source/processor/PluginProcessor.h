@@ -7,6 +7,7 @@
 #include "model/Snapping.h"
 #include "processor/HostTransport.h"
 #include "processor/ImportOutcome.h"
+#include "processor/MessageThreadPoll.h"
 #include "processor/NoteTracker.h"
 #include "processor/piano/AuditionNotes.h"
 #include "processor/piano/BuiltInPiano.h"
@@ -64,8 +65,8 @@ public:
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -125,7 +126,8 @@ public:
     void setKeyOffset (int semitones);
 
     /** Sets the loop length; only 1, 2, 4 and 8 bars are accepted. The custom
-        set goes back to its default layout for the new length. Rebuilds. */
+        set goes back to its default layout for the new length. The length in
+        force changes nothing (dragged chord lengths stay). Rebuilds. */
     void setLoopBars (int bars);
 
     /** Rotates the library pattern; forgets the pattern's timing override. Rebuilds. */
@@ -204,6 +206,9 @@ public:
     bool isRecording() const noexcept;
     /** A copy of the take; any thread. */
     std::vector<RecordedNote> getRecordedNotes() const;
+    /** Whether the take holds a note, without copying it or waiting for its
+        lock (the take strip asks on every repaint); any thread. */
+    bool hasTake() const noexcept;
     /** Writes "Korvani Take.mid" into the take file folder; no file when the
         take is empty or the file could not be written. */
     juce::File writeTakeMidiFile() const;
@@ -214,8 +219,15 @@ public:
     // Learning chords from playing, and importing them from MIDI files. Message thread.
 
     /** The LEARN click: starts listening (true; the editor posts the
-        listening notice) or ends it (false; the timer then completes it). */
+        listening notice) or ends it (false; the processor then completes it). */
     bool toggleLearn();
+    /** LEARN pressed while it shows "LEARN": a capture that ended but was not
+        completed yet is completed first, then a new one starts. Does nothing
+        while one listens. */
+    void startLearning();
+    /** LEARN pressed while it shows "LISTENING": ends the capture if it still
+        listens; never starts one. The processor then completes it. */
+    void stopLearning();
     /** Notes are being captured; any thread. */
     bool isLearnActive() const noexcept;
     /** For the editor's timer: when learning has ended since the last call,
@@ -225,6 +237,9 @@ public:
     /** Turns the captured notes into the custom chord set now. */
     ImportOutcome completeLearn();
     ImportOutcome getLastLearnOutcome() const { return lastLearnOutcome; }
+    /** Counts the learns completed so far (by completeLearn); the window shows
+        the last outcome when this moves. Message thread. */
+    int getLearnOutcomeSerial() const noexcept { return learnOutcomeSerial; }
 
     /** Puts recognised chords into the custom chord set and switches it on,
         with the loop length of the analysis. sourceName names the music in
@@ -273,6 +288,22 @@ public:
         write failed. */
     juce::File saveCustomChords (const juce::String& name);
 
+    /** The chords as they sound now, as a custom chord set: the custom set
+        while it plays, else the library pattern forked into a copy (the
+        custom set itself is left as it is). */
+    CustomChordSet getShownChordSet() const;
+
+    /** SAVE: saves the chords as they sound now under a typed name (see
+        saveCustomChords); the custom set is not changed. */
+    juce::File saveShownChords (const juce::String& name);
+
+    /** Whether the custom set's chords are those of a saved set file. */
+    bool customChordsMatchSavedSet (const juce::File& file) const;
+
+    /** True when losing the custom set loses nothing: it holds no note, or a
+        saved set has exactly its chords. */
+    bool customChordsAreSaved() const;
+
     /** The saved sets, sorted by name ignoring case, each with its file. */
     std::vector<SavedChordSets::Entry> listSavedChordSets() const;
 
@@ -283,6 +314,12 @@ public:
 
     /** Deletes a listed set's file; the set in use is not changed. */
     bool deleteSavedChordSet (const juce::File& file);
+
+    //==============================================================================
+    // The window's width while this instance lives (not saved), so that a
+    // reopened window keeps the width it had; 0 until a window has settled.
+    // Message thread.
+    int lastEditorWidth = 0;
 
     //==============================================================================
     // The update notice: set on the message thread when the start-up check
@@ -346,6 +383,7 @@ private:
     LearnCapture learn;
     juce::File takeFileFolder;
     ImportOutcome lastLearnOutcome;
+    int learnOutcomeSerial = 0;
 
     // The preview's schedule; previewLock is taken before progressionLock, never after.
     juce::CriticalSection previewLock;
@@ -368,6 +406,13 @@ private:
     mutable juce::CriticalSection updateLock;
     juce::String latestVersion;
     std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
+
+    // Completes a learn that ended (on the audio thread or from LEARN) on the
+    // message thread, whether a window is open or not. Runs only while a
+    // capture listens or waits for completion; destroyed first.
+    MessageThreadPoll learnCompletionPoll;
+    void watchLearnCompletion();
+    void pollLearnCompletion();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaniMidiFxProcessor)
 };

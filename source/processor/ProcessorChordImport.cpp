@@ -29,6 +29,7 @@ ImportOutcome KorvaniMidiFxProcessor::completeLearn()
 {
     lastLearnOutcome = applyImportedChords (MidiChordImport::analyseNotes (learn.takeCapturedNotes()),
                                             ChordImport::kLearnSourceName);
+    ++learnOutcomeSerial;
     return lastLearnOutcome;
 }
 
@@ -38,4 +39,45 @@ ImportOutcome KorvaniMidiFxProcessor::completeFinishedLearn()
         return {};
 
     return completeLearn();
+}
+
+//==============================================================================
+namespace
+{
+    // How soon a learn the host's loop ended is turned into chords.
+    constexpr int kLearnCompletionPollMs = 50;
+}
+
+void KorvaniMidiFxProcessor::startLearning()
+{
+    if (learn.isActive())
+        return;
+
+    completeFinishedLearn(); // an ended capture is kept, never replaced unheard
+    learn.toggle();
+    watchLearnCompletion();
+}
+
+void KorvaniMidiFxProcessor::stopLearning()
+{
+    learn.stop();
+    watchLearnCompletion();
+}
+
+void KorvaniMidiFxProcessor::watchLearnCompletion()
+{
+    if (! learnCompletionPoll.onPoll)
+        learnCompletionPoll.onPoll = [this] { pollLearnCompletion(); };
+
+    if (! learnCompletionPoll.isRunning())
+        learnCompletionPoll.start (kLearnCompletionPollMs);
+}
+
+void KorvaniMidiFxProcessor::pollLearnCompletion()
+{
+    if (learn.isActive())
+        return;
+
+    completeFinishedLearn();
+    learnCompletionPoll.stop(); // idle until LEARN is pressed again
 }

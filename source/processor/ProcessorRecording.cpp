@@ -25,6 +25,11 @@ std::vector<KorvaniMidiFxProcessor::RecordedNote> KorvaniMidiFxProcessor::getRec
     return take.getRecordedNotes();
 }
 
+bool KorvaniMidiFxProcessor::hasTake() const noexcept
+{
+    return take.hasNotes();
+}
+
 juce::File KorvaniMidiFxProcessor::writeTakeMidiFile() const
 {
     const auto folder = takeFileFolder == juce::File() ? DraggedFilesFolder::get() : takeFileFolder;
@@ -41,7 +46,9 @@ void KorvaniMidiFxProcessor::setTakeFileFolder (const juce::File& folder)
 //==============================================================================
 bool KorvaniMidiFxProcessor::toggleLearn()
 {
-    return learn.toggle();
+    const auto started = learn.toggle();
+    watchLearnCompletion();
+    return started;
 }
 
 bool KorvaniMidiFxProcessor::isLearnActive() const noexcept

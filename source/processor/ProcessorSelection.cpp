@@ -56,6 +56,9 @@ void KorvaniMidiFxProcessor::setLoopBars (int bars)
 
     changeSelection ([&]
     {
+        if (selection.loopBars == bars)
+            return false;
+
         selection.loopBars = bars;
         if (selection.useCustomProgression)
         {
@@ -162,6 +165,23 @@ void KorvaniMidiFxProcessor::forkCurrentPatternIntoCustom()
     const auto* pattern = libraryPattern (selection.currentPatternIndex);
     const auto overridden = pattern != nullptr && chordTimingOverrides.count (pattern->id) != 0;
     CustomChords::forkFrom (customChords, progression, key, overridden);
+}
+
+CustomChordSet KorvaniMidiFxProcessor::getShownChordSet() const
+{
+    const auto progression = getCurrentProgressionSnapshot();
+    const auto key = getCurrentKeyScaleInfo();
+
+    const juce::ScopedLock lock (customChordLock);
+    auto shown = customChords;
+    if (! selection.useCustomProgression)
+    {
+        const auto* pattern = libraryPattern (selection.currentPatternIndex);
+        const auto overridden = pattern != nullptr && chordTimingOverrides.count (pattern->id) != 0;
+        CustomChords::forkFrom (shown, progression, key, overridden);
+        shown.rotationOffset = 0;
+    }
+    return shown;
 }
 
 void KorvaniMidiFxProcessor::editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit)

@@ -1,4 +1,5 @@
 #include "recognition/MidiFileNotes.h"
+#include "support/MessagePump.h"
 #include "support/MidiFixtures.h"
 #include "recording/RecordingFixtures.h"
 
@@ -312,4 +313,64 @@ TEST_F (LearnCompletion, PressingLearnTwiceWithoutPlayingChangesNothing)
     EXPECT_EQ (outcome.message, "There are no notes in your playing.");
     EXPECT_FALSE (h.processor.getSelection().useCustomProgression);
     EXPECT_EQ (h.processor.progressionVersion.load(), versionBefore);
+}
+
+//==============================================================================
+// The processor completes a learn by itself on the message thread, so the
+// learned chords sound and are saved with no window open.
+
+TEST_F (LearnCompletion, ALearnTheHostsLoopEndsIsAppliedWithNoWindowOpen)
+{
+    const auto serialBefore = h.processor.getLearnOutcomeSerial();
+    h.processor.startLearning();
+    h.processAndAdvance ({ TestEvent::on (45), TestEvent::on (48), TestEvent::on (52) });   // A minor, held
+    while (h.playHead.ppq < 4.0)
+        h.processAndAdvance();
+    h.playHead.ppq = 0.0;
+    h.processAndAdvance();   // the loop restarts: the capture ends on the audio side
+    ASSERT_FALSE (h.processor.isLearnActive());
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return h.processor.getSelection().useCustomProgression; }, 2000));
+    EXPECT_EQ (h.processor.getCustomChordSet().customChordNotes[0], (std::vector<int> { 0, 4, 9 }));
+    EXPECT_EQ (h.processor.getLearnOutcomeSerial(), serialBefore + 1);
+    EXPECT_EQ (h.processor.getLastLearnOutcome().message, "Imported 1 chord over 1 bar from your playing");
+}
+
+TEST_F (LearnCompletion, AStopClickLandingAfterTheLoopEndedLearningKeepsWhatWasLearned)
+{
+    h.processor.startLearning();
+    h.processAndAdvance ({ TestEvent::on (48), TestEvent::on (52), TestEvent::on (55) });   // C major, held
+    while (h.playHead.ppq < 4.0)
+        h.processAndAdvance();
+    h.playHead.ppq = 0.0;
+    h.processAndAdvance();   // ended by the host a moment before the click
+
+    h.processor.stopLearning();   // the button still showed "LISTENING"
+    h.processAndAdvance();
+    EXPECT_FALSE (h.processor.isLearnActive()) << "a stop click never starts a new capture";
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return h.processor.getSelection().useCustomProgression; }, 2000));
+    EXPECT_EQ (h.processor.getCustomChordSet().customChordNotes[0], (std::vector<int> { 0, 4, 7 }));
+}
+
+TEST_F (LearnCompletion, StartingAgainCompletesAnEndedCaptureBeforeListeningAnew)
+{
+    h.processor.startLearning();
+    h.processAndAdvance ({ TestEvent::on (48), TestEvent::on (52), TestEvent::on (55) });
+    while (h.playHead.ppq < 4.0)
+        h.processAndAdvance();
+    h.playHead.ppq = 0.0;
+    h.processAndAdvance();
+    ASSERT_FALSE (h.processor.isLearnActive());
+
+    // no message has run since: the ended capture still waits
+    h.processor.startLearning();
+    EXPECT_TRUE (h.processor.isLearnActive());
+    EXPECT_TRUE (h.processor.getSelection().useCustomProgression);
+    EXPECT_EQ (h.processor.getCustomChordSet().customChordNotes[0], (std::vector<int> { 0, 4, 7 }));
+
+    h.processor.startLearning();   // a second start while listening changes nothing
+    EXPECT_TRUE (h.processor.isLearnActive());
+    h.processor.stopLearning();
+    EXPECT_FALSE (h.processor.isLearnActive());
 }

@@ -108,3 +108,52 @@ TEST_F (CustomChordOperations, InstallRangeChecksAndSwitchesOn)
     h.processor.installCustomChordSet (set, 5);       // not a loop length: kept
     EXPECT_EQ (h.processor.getSelection().loopBars, 8);
 }
+
+//==============================================================================
+// The window's key and loop controls act on the selection in force.
+
+TEST_F (CustomChordOperations, AKeyChangeKeepsAPatternsRotationAndDraggedLengths)
+{
+    h.processor.setPatternRotation (1);
+    h.processor.setChordBoundaryBeat (0, 2.0);
+    const auto lengths = segmentLengths();
+
+    h.processor.setKeyOffset (5);
+    const auto selection = h.processor.getSelection();
+    EXPECT_EQ (selection.keyOffset, 5);
+    EXPECT_EQ (selection.patternRotation, 1);
+    EXPECT_EQ (h.processor.getChordTimingOverrides().size(), 1u);
+    EXPECT_EQ (segmentLengths(), lengths);
+}
+
+TEST_F (CustomChordOperations, AKeyChangeKeepsACustomSetsRotationAndDraggedLengths)
+{
+    h.processor.addCustomChord();
+    h.processor.rotateCustomChords (1);
+    h.processor.setCustomChordBoundaryBeat (0, 3.0);
+    const auto before = h.processor.getCustomChordSet();
+
+    h.processor.setKeyOffset (2);
+    const auto after = h.processor.getCustomChordSet();
+    EXPECT_EQ (after.rotationOffset, before.rotationOffset);
+    EXPECT_EQ (after.durationsBeats, before.durationsBeats);
+    EXPECT_TRUE (after.timingDragged);
+    ASSERT_EQ (after.customChordNotes[0].size(), before.customChordNotes[0].size());
+    for (size_t i = 0; i < before.customChordNotes[0].size(); ++i)
+        EXPECT_EQ ((before.customChordNotes[0][i] + 2) % 12, after.customChordNotes[0][i]);
+}
+
+TEST_F (CustomChordOperations, TheLoopLengthInForceChangesNothing)
+{
+    h.processor.addCustomChord();
+    h.processor.setCustomChordBoundaryBeat (0, 3.0);
+    const auto before = h.processor.getCustomChordSet();
+    const auto version = h.processor.progressionVersion.load();
+
+    h.processor.setLoopBars (h.processor.getSelection().loopBars);
+    EXPECT_EQ (h.processor.getCustomChordSet(), before) << "the dragged lengths stay";
+    EXPECT_EQ (h.processor.progressionVersion.load(), version) << "nothing was rebuilt";
+
+    h.processor.setLoopBars (8);
+    EXPECT_FALSE (h.processor.getCustomChordSet().timingDragged) << "a new length lays the chords out afresh";
+}

@@ -30,6 +30,12 @@ bool LearnCapture::toggle()
     return true;
 }
 
+bool LearnCapture::stop() noexcept
+{
+    auto expected = (int) listening;
+    return learnState.compare_exchange_strong (expected, finished);
+}
+
 bool LearnCapture::takeFinished() noexcept
 {
     auto expected = (int) finished;

@@ -44,6 +44,10 @@ public:
         at the next block and returns true. */
     bool toggle();
 
+    /** Ends a capture that is listening; true when this call ended it, false
+        when it had already ended (or never started). Never starts one. */
+    bool stop() noexcept;
+
     /** Notes are being captured (LEARN shows "LISTENING"). Any thread. */
     bool isActive() const noexcept { return learnState.load() == listening; }
 

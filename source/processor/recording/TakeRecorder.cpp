@@ -16,6 +16,7 @@ void TakeRecorder::start()
 {
     const juce::ScopedLock lock (takeLock);
     recordedNotes.clear(); // keeps the reserved room
+    notesRecorded.store (false);
     takeResetRequested.store (true);
     recording.store (true);
 }
@@ -155,4 +156,5 @@ void TakeRecorder::append (int note, double endBeat)
 {
     const auto index = (size_t) note;
     recordedNotes.push_back ({ takeNoteStart[index], endBeat, note, takeNoteVelocity[index] });
+    notesRecorded.store (true);
 }

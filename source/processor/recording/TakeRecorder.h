@@ -70,6 +70,9 @@ public:
 
     bool isRecording() const noexcept { return recording.load(); }
 
+    /** Whether the take holds a note; a lock-free question. Any thread. */
+    bool hasNotes() const noexcept { return notesRecorded.load(); }
+
     /** A copy of the take's notes. Any thread. */
     std::vector<RecordedNote> getRecordedNotes() const;
 
@@ -99,6 +102,7 @@ private:
 
     std::atomic<bool> recording { false };
     std::atomic<bool> takeResetRequested { false };
+    std::atomic<bool> notesRecorded { false };   // recordedNotes is not empty
 
     // Audio thread only (and under takeLock, which the whole block step holds).
     double takeLastPpq = 0.0;       // host position at the start of the last recorded block

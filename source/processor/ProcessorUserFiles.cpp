@@ -4,6 +4,27 @@
 #include "processor/PluginProcessor.h"
 #include "userfiles/FavoritesFile.h"
 
+#include <algorithm>
+
+namespace
+{
+    // The chords of a set as a saved file keeps them: each used slot's notes
+    // sorted without repeats, the empty ones left out.
+    std::vector<std::vector<int>> chordsAsSaved (const CustomChordSet& set)
+    {
+        std::vector<std::vector<int>> chords;
+        for (int i = 0; i < juce::jlimit (0, CustomChordSet::kMaxChords, set.customChordCount); ++i)
+        {
+            auto notes = set.customChordNotes[(size_t) i];
+            std::sort (notes.begin(), notes.end());
+            notes.erase (std::unique (notes.begin(), notes.end()), notes.end());
+            if (! notes.empty())
+                chords.push_back (std::move (notes));
+        }
+        return chords;
+    }
+}
+
 void KorvaniMidiFxProcessor::readUserFavorites()
 {
     FavoritesFile::read (userFiles.getFavoritesFile(), userFavoriteIds);
@@ -28,6 +49,29 @@ juce::File KorvaniMidiFxProcessor::getUserChordsDirectory() const
 juce::File KorvaniMidiFxProcessor::saveCustomChords (const juce::String& name)
 {
     return SavedChordSets::save (getUserChordsDirectory(), name, getCustomChordSet());
+}
+
+juce::File KorvaniMidiFxProcessor::saveShownChords (const juce::String& name)
+{
+    return SavedChordSets::save (getUserChordsDirectory(), name, getShownChordSet());
+}
+
+bool KorvaniMidiFxProcessor::customChordsMatchSavedSet (const juce::File& file) const
+{
+    const auto saved = SavedChordSets::load (file);
+    return saved.has_value() && chordsAsSaved (*saved) == chordsAsSaved (getCustomChordSet());
+}
+
+bool KorvaniMidiFxProcessor::customChordsAreSaved() const
+{
+    const auto chords = chordsAsSaved (getCustomChordSet());
+    if (chords.empty())
+        return true;
+
+    for (const auto& entry : listSavedChordSets())
+        if (const auto saved = SavedChordSets::load (entry.file); saved.has_value() && chordsAsSaved (*saved) == chords)
+            return true;
+    return false;
 }
 
 std::vector<SavedChordSets::Entry> KorvaniMidiFxProcessor::listSavedChordSets() const
