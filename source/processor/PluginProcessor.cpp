@@ -50,6 +50,7 @@ KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary
     for (auto* scratch : { &scratchChord, &scratchScale, &scratchTones, &scratchLadder })
         scratch->reserve (kScratchCapacity);
     outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    takeMidi.ensureSize (kOutputMidiCapacityBytes);
 
     applyDefaultPattern();
     checkForUpdateOnStartup();
@@ -94,6 +95,11 @@ bool KorvaniMidiFxProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void KorvaniMidiFxProcessor::rebuildProgression()
 {
     BuiltProgression built;
+
+    // The selection is read and its progression swapped in under the one
+    // lock that orders every change of the selection: of two rebuilds racing
+    // (an edit on the message thread, a state restore on a host thread), the
+    // one that read the newer selection is always installed last.
     {
         const juce::ScopedLock lock (customChordLock);
         if (selection.useCustomProgression)
@@ -112,16 +118,16 @@ void KorvaniMidiFxProcessor::rebuildProgression()
                                                      selection.loopBars, selection.patternRotation,
                                                      chordTimingOverrides);
         }
-    }
 
-    {
-        const juce::ScopedLock lock (progressionLock);
-        std::swap (currentProgression, built.progression);
-        std::swap (keyScalePitchClasses, built.key.scalePitchClasses);
-        keyTonic = built.key.tonic;
+        {
+            const juce::ScopedLock progressionScope (progressionLock);
+            std::swap (currentProgression, built.progression);
+            std::swap (keyScalePitchClasses, built.key.scalePitchClasses);
+            keyTonic = built.key.tonic;
+        }
+        progressionVersion.fetch_add (1);
     }
-    // The old progression is released here, outside the lock.
-    progressionVersion.fetch_add (1);
+    // The old progression is released here, outside the locks.
 }
 
 ChordProgression KorvaniMidiFxProcessor::getCurrentProgressionSnapshot() const
@@ -150,11 +156,6 @@ bool KorvaniMidiFxProcessor::isOutputNoteSounding (int note) const noexcept
     return juce::isPositiveAndBelow (note, 128) && outputNoteSounding[(size_t) note].load (std::memory_order_relaxed);
 }
 
-void KorvaniMidiFxProcessor::setOutputSounding (int note, bool sounding) noexcept
-{
-    outputNoteSounding[(size_t) note].store (sounding, std::memory_order_relaxed);
-}
-
 //==============================================================================
 void KorvaniMidiFxProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -162,22 +163,25 @@ void KorvaniMidiFxProcessor::prepareToPlay (double newSampleRate, int maximumExp
     if (isUsableSampleRate (newSampleRate))
         sampleRate = newSampleRate;
     blockSize = juce::jmax (maximumExpectedSamplesPerBlock, 1);
-    notes.forgetMappings();
     stopPreview();
     piano.prepareToPlay (sampleRate);
-    audition.reset();
+    audition.forgetWaiting();
+    reset();
 }
 
 void KorvaniMidiFxProcessor::reset()
 {
-    notes.forgetMappings();
+    // The host calls this (and prepareToPlay) while no block runs, often
+    // between two stretches of playing. The notes still sounding are ended
+    // in the next block, so the instrument downstream hears their note-offs;
+    // the built-in piano falls silent now.
+    releaseRequested.store (true);
+    piano.stopAllVoices();
 }
 
 //==============================================================================
-void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+HostTransport KorvaniMidiFxProcessor::readTransport()
 {
-    juce::ScopedNoDenormals noDenormals;
-
     const auto transport = HostTransport::read (getPlayHead());
     if (transport.hasPosition)
     {
@@ -186,19 +190,37 @@ void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             currentChordIndex.store (chordIndexAtBeat (currentProgression, transport.ppq + kLookAheadBeats),
                                      std::memory_order_relaxed);
     }
+    return transport;
+}
+
+void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto transport = readTransport();
     const auto beatsPerSample = transport.beatsPerSample (sampleRate);
-    const auto numSamples = buffer.getNumSamples() > 0 ? buffer.getNumSamples() : blockSize;
+    // An empty block takes no time: nothing that counts time moves on.
+    const auto numSamples = juce::jmax (0, buffer.getNumSamples());
     const auto recorderBlock = RecorderBlock::from (transport, wasPlaying, numSamples, beatsPerSample);
     const auto hostJustStopped = wasPlaying && ! transport.playing;
 
     outputMidi.clear();
+    takeMidi.clear();
+
+    // Everything was released when the host's bypass began: after it the
+    // block loop starts clean.
+    hostBypassing = false;
+    if (releaseRequested.exchange (false))
+        releaseEverything();
+
     flushOnHostStop (transport);
     learn.beginBlock (beatsPerSample);
     processIncomingEvents (midi, transport, beatsPerSample);
     runPreview (transport, hostJustStopped, beatsPerSample, numSamples);
+    audition.process (output, numSamples, sampleRate);
+    output.flush (outputMidi, takeMidi);
     learn.endBlock (recorderBlock);
-    take.processBlock (outputMidi, recorderBlock);
-    audition.process (outputMidi, numSamples, sampleRate);
+    take.processBlock (takeMidi, recorderBlock);
 
     buffer.clear();
     piano.render (buffer, outputMidi, internalSound.load (std::memory_order_relaxed));
@@ -211,16 +233,77 @@ void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     outputMidi.ensureSize (kOutputMidiCapacityBytes);
 }
 
+void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto transport = readTransport();
+    const auto beatsPerSample = transport.beatsPerSample (sampleRate);
+    const auto numSamples = juce::jmax (0, buffer.getNumSamples());
+    const auto recorderBlock = RecorderBlock::from (transport, wasPlaying, numSamples, beatsPerSample);
+
+    outputMidi.clear();
+    takeMidi.clear();
+
+    const auto requested = releaseRequested.exchange (false);
+    if (! hostBypassing || requested)
+        releaseEverything();
+    hostBypassing = true;
+    wasPlaying = transport.playing;
+
+    // Notes clicked on the chord map while bypassed are not heard later.
+    audition.dropWaiting();
+
+    // The take hears the releases, so its notes end where they were released.
+    output.flush (outputMidi, takeMidi);
+    take.processBlock (takeMidi, recorderBlock);
+
+    // The piano plays the releases out; what passes through is not Korvani's to sound.
+    buffer.clear();
+    piano.render (buffer, outputMidi, internalSound.load (std::memory_order_relaxed));
+
+    for (const auto event : midi)
+        outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    midi.swapWith (outputMidi);
+    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+}
+
+void KorvaniMidiFxProcessor::releaseEverything()
+{
+    // Snapped notes on their channels, the preview's and the audition's
+    // notes: a note-off for each at the block's start.
+    output.releaseAll (0);
+    notes.forgetAll();
+    audition.forgetSoundingNotes();
+
+    const juce::ScopedLock lock (previewLock);
+    preview.forgetSoundingNotes();
+    preview.forgetPosition(); // the preview enters again at the chord under the playhead
+}
+
+void KorvaniMidiFxProcessor::releaseChannel (int channel, int sample)
+{
+    output.releaseChannel (channel, sample);
+    notes.forgetChannel (channel);
+
+    // The preview and the audition sound on channel 1.
+    if (channel == 0)
+    {
+        audition.forgetSoundingNotes();
+        preview.forgetSoundingNotes();
+    }
+}
+
 void KorvaniMidiFxProcessor::flushOnHostStop (const HostTransport& transport)
 {
     if (wasPlaying && ! transport.playing)
     {
         // Each note-off goes out on the channel its note-on went out on.
-        notes.forEachSoundingOutput ([this] (int channel, int note)
+        notes.forEachSoundingOutput ([this] (int channel, int note, int keys)
         {
-            const juce::uint8 noteOff[] = { (juce::uint8) (0x80 | channel), (juce::uint8) note, 0 };
-            outputMidi.addEvent (noteOff, 3, 0);
-            setOutputSounding (note, false);
+            for (int i = 0; i < keys; ++i)
+                output.stop (0x80 | channel, note, 0, 0, OutputNotes::Part::played);
         });
         notes.forgetAll();
     }
@@ -235,7 +318,7 @@ void KorvaniMidiFxProcessor::processIncomingEvents (const juce::MidiBuffer& midi
         bool isOn = false;
         if (! isNoteOnOrOff (event, isOn))
         {
-            outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+            handleOtherEvent (event);
             continue;
         }
 
@@ -257,49 +340,60 @@ void KorvaniMidiFxProcessor::processIncomingEvents (const juce::MidiBuffer& midi
     }
 }
 
+void KorvaniMidiFxProcessor::handleOtherEvent (const juce::MidiMessageMetadata& event)
+{
+    if (event.numBytes == 3 && event.data[1] <= 0x7F && event.data[2] <= 0x7F)
+    {
+        const auto status = event.data[0] & 0xF0;
+        const auto channel = event.data[0] & 0x0F;
+        const auto controller = (int) event.data[1];
+
+        // All Sound Off and All Notes Off (what a host's panic sends): the
+        // channel's notes are released here, before the controller goes on.
+        if (status == 0xB0 && (controller == 120 || controller == 123))
+            releaseChannel (channel, event.samplePosition);
+
+        // Pressure on a snapped key belongs to the note it sounds.
+        if (status == 0xA0)
+        {
+            const auto mapped = notes.mappedNote (channel, controller);
+            if (mapped != -1)
+            {
+                const juce::uint8 pressure[] = { event.data[0], (juce::uint8) mapped, event.data[2] };
+                output.pass (pressure, 3, event.samplePosition);
+                return;
+            }
+        }
+    }
+
+    output.pass (event.data, event.numBytes, event.samplePosition);
+}
+
 void KorvaniMidiFxProcessor::handleNoteOn (const juce::MidiMessageMetadata& event, double notePositionBeats,
                                            bool hasPosition)
 {
     const auto channel = event.data[0] & 0x0F;
     const auto inputNote = (int) event.data[1];
+    const auto listening = learn.isListening();
 
-    if (learn.isListening())
-    {
-        // While learning, notes are captured as played and sent on unsnapped.
-        // They are tracked as mapped to themselves, so a key still down when
-        // learning ends is released (and a host stop ends it) like any other.
-        // A key held since before learning began keeps sounding the note it
-        // was snapped to: sending it unsnapped now would start a note that its
-        // note-off (which releases the mapped note) never ends.
+    // While learning, notes are captured as played.
+    if (listening)
         learn.noteOn (inputNote, (int) event.data[2], event.samplePosition);
-        const auto mapped = notes.mappedNote (channel, inputNote);
-        if (mapped == -1)
-        {
-            notes.map (channel, inputNote, inputNote);
-            setOutputSounding (inputNote, true);
-        }
-        else if (mapped != inputNote)
-        {
-            notes.setInputHeld (channel, inputNote, true);
-            return;
-        }
-        outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
-        return;
-    }
 
     if (notes.mappedNote (channel, inputNote) != -1)
     {
-        // A repeated note-on for a key that is still mapped is swallowed.
-        notes.setInputHeld (channel, inputNote, true);
+        // A key struck again while held keeps the note it sounds; its extra
+        // note-off will be swallowed as well.
+        notes.strikeAgain (channel, inputNote);
         return;
     }
 
-    const auto outputNote = snapNote (inputNote, notePositionBeats, hasPosition);
+    // While learning, notes go out unsnapped. They are tracked as mapped to
+    // themselves, so a key still down when learning ends is released (and a
+    // host stop ends it) like any other.
+    const auto outputNote = listening ? inputNote : snapNote (inputNote, notePositionBeats, hasPosition);
     notes.map (channel, inputNote, outputNote);
-    setOutputSounding (outputNote, true);
-
-    const juce::uint8 noteOn[] = { event.data[0], (juce::uint8) outputNote, event.data[2] };
-    outputMidi.addEvent (noteOn, 3, event.samplePosition);
+    output.start (event.data[0], outputNote, event.data[2], event.samplePosition, OutputNotes::Part::played);
 }
 
 void KorvaniMidiFxProcessor::handleNoteOff (const juce::MidiMessageMetadata& event)
@@ -310,24 +404,17 @@ void KorvaniMidiFxProcessor::handleNoteOff (const juce::MidiMessageMetadata& eve
     if (learn.isListening())
         learn.noteOff (inputNote, event.samplePosition);
 
-    notes.setInputHeld (channel, inputNote, false);
-
     if (notes.mappedNote (channel, inputNote) == -1)
     {
-        setOutputSounding (inputNote, false);
-        outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        // A key Korvani never saw go down (held before the plug-in started,
+        // or before a host stop released it).
+        output.pass (event.data, event.numBytes, event.samplePosition);
         return;
     }
 
-    const auto released = notes.unmap (channel, inputNote);
-    if (released < 0)
-        return; // another held key still sounds this note
-
-    if (notes.soundingCounts()[(size_t) released] == 0)
-        setOutputSounding (released, false);
-
-    juce::uint8 noteOff[3] = { event.data[0], (juce::uint8) released, event.data[2] };
-    outputMidi.addEvent (noteOff, 3, event.samplePosition);
+    const auto released = notes.release (channel, inputNote);
+    if (released >= 0)
+        output.stop (event.data[0], released, event.data[2], event.samplePosition, OutputNotes::Part::played);
 }
 
 int KorvaniMidiFxProcessor::snapNote (int inputNote, double beat, bool hasPosition)

@@ -9,6 +9,7 @@
 #include "processor/ImportOutcome.h"
 #include "processor/MessageThreadPoll.h"
 #include "processor/NoteTracker.h"
+#include "processor/OutputNotes.h"
 #include "processor/piano/AuditionNotes.h"
 #include "processor/piano/BuiltInPiano.h"
 #include "processor/preview/ProgressionPreview.h"
@@ -60,10 +61,16 @@ public:
     void releaseResources() override {}
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** The host's own bypass: entering it releases every note Korvani sounds
+        and forgets the held keys; while bypassed, MIDI passes through
+        untouched and nothing new sounds. */
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 2.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
+    /** Releases every sounding note at sample 0 of the next block and silences the piano. */
     void reset() override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -344,12 +351,15 @@ private:
     void editCustomChordsForkingIfOff (const std::function<void (CustomChordSet&)>& edit);
 
     // Block loop steps.
+    HostTransport readTransport();
+    void releaseEverything();
+    void releaseChannel (int channel, int sample);
     void flushOnHostStop (const HostTransport& transport);
     void processIncomingEvents (const juce::MidiBuffer& midi, const HostTransport& transport, double beatsPerSample);
     void handleNoteOn (const juce::MidiMessageMetadata& event, double notePositionBeats, bool hasPosition);
     void handleNoteOff (const juce::MidiMessageMetadata& event);
+    void handleOtherEvent (const juce::MidiMessageMetadata& event);
     int snapNote (int inputNote, double beat, bool hasPosition);
-    void setOutputSounding (int note, bool sounding) noexcept;
     void runPreview (const HostTransport& transport, bool hostJustStopped, double beatsPerSample, int numSamples);
     void silencePreviewIfRequested();
     void readUserFavorites();
@@ -372,11 +382,15 @@ private:
 
     // Audio-thread state.
     bool wasPlaying = false;
+    bool hostBypassing = false;        // the last block was the host's bypass
+    std::atomic<bool> releaseRequested { false }; // reset/prepareToPlay: release everything in the next block
     NoteTracker notes;
     std::array<std::atomic<bool>, 128> outputNoteSounding {};
+    OutputNotes output { outputNoteSounding };
     double sampleRate = 44100.0;
     int blockSize = 512;
     juce::MidiBuffer outputMidi;
+    juce::MidiBuffer takeMidi;     // the block's output without the audition's notes, for the take
 
     // The recorders (each with its own lock) and the last learn's outcome.
     TakeRecorder take;

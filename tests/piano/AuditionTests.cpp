@@ -90,13 +90,16 @@ TEST_F (Audition, FifteenNotesWaitAndTheSeventeenthSoundingNoteIsDropped)
     EXPECT_EQ (noteOffs, 16);
 }
 
-TEST_F (Audition, PrepareToPlayForgetsWaitingAndSoundingNotes)
+TEST_F (Audition, PrepareToPlayEndsTheSoundingNoteAndForgetsWaitingOnes)
 {
     h.processor.queueAuditionNote (60);
     h.process();
     h.processor.queueAuditionNote (62);
 
+    // The sounding note ends at the start of the next block, once; the
+    // waiting one never sounds.
     h.processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (h.process(), std::vector<TestEvent> {});
+    EXPECT_EQ (h.process(), std::vector<TestEvent> { TestEvent::off (60) });
     EXPECT_EQ (samplesUntilNoteOff (60, 40000), -1);
+    EXPECT_EQ (samplesUntilNoteOff (62, 40000), -1);
 }

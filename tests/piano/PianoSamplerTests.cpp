@@ -192,3 +192,38 @@ TEST (PianoSampler, RendersNotesAtTheirPitch)
                                           << measured << " Hz (" << cents << " cents)";
     }
 }
+
+TEST (PianoSampler, AReleaseLastsOneSecondAtEveryRateAndFreesItsVoice)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        juce::Synthesiser synth;
+        loadSalamanderPiano (synth);
+        synth.setCurrentPlaybackSampleRate (sampleRate);
+        juce::AudioBuffer<float> audio (2, 64);
+        const juce::MidiBuffer noEvents;
+
+        // Sixteen notes, as many as there are voices, held a moment and released.
+        for (int i = 0; i < 16; ++i)
+            synth.noteOn (1, 40 + 3 * i, 0.8f);
+        for (int block = 0; block < (int) (0.2 * sampleRate) / 64; ++block)
+            synth.renderNextBlock (audio, noEvents, 0, 64);
+        synth.allNotesOff (1, true);
+
+        // The last sound of the release falls one second after it began.
+        int lastSound = 0;
+        for (int block = 0; block * 64 < (int) (3.0 * sampleRate); ++block)
+        {
+            audio.clear();
+            synth.renderNextBlock (audio, noEvents, 0, 64);
+            if (audio.getMagnitude (0, 64) > 0.0f)
+                lastSound = (block + 1) * 64;
+        }
+        EXPECT_NEAR (lastSound / sampleRate, 1.0, 0.01);
+
+        // Their voices are free again: a new note takes one without stealing.
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            EXPECT_FALSE (synth.getVoice (i)->isVoiceActive()) << "voice " << i;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <random>
@@ -42,7 +43,8 @@ TEST_F (ChannelTracking, SpreadSeesNotesHeldOnOtherChannels)
 }
 
 /** Random streams of notes on several channels with host stops and setting
-    changes: once every key is up and the host has stopped, nothing sounds. */
+    changes: no note-on ever lands on a note still sounding on its channel,
+    and once every key is up nothing sounds, with the host still playing. */
 TEST (NoteInvariant, NoOutputNoteIsLeftSounding)
 {
     for (unsigned seed = 1; seed <= 40; ++seed)
@@ -52,40 +54,49 @@ TEST (NoteInvariant, NoOutputNoteIsLeftSounding)
         selectPattern (h.processor, (int) (seed % 3), 1 << (seed % 4), (int) (seed % 12));
 
         std::map<std::pair<int, int>, int> lastOutput;    // (channel, note) -> last status kind
-        std::set<std::pair<int, int>> held;               // (channel, input note)
+        std::multiset<std::pair<int, int>> held;          // (channel, input note), once per note-on
 
         const auto record = [&] (const std::vector<TestEvent>& events)
         {
             for (const auto& e : events)
             {
                 const auto key = std::make_pair (e.channel(), e.data1);
-                if (e.isNoteOn())  lastOutput[key] = 1;
+                if (e.isNoteOn())
+                {
+                    EXPECT_NE (lastOutput[key], 1) << "seed " << seed << ": channel " << key.first << " note "
+                                                   << key.second << " struck again while sounding";
+                    lastOutput[key] = 1;
+                }
                 if (e.isNoteOff()) lastOutput[key] = 0;
             }
         };
 
         for (int block = 0; block < 300; ++block)
         {
+            // The events in the order of their samples, so the keys held are
+            // known at the end of the block.
             std::vector<TestEvent> input;
-            const auto eventCount = (int) (random() % 5);
-            for (int i = 0; i < eventCount; ++i)
+            std::vector<int> samples ((size_t) (random() % 5));
+            for (auto& sample : samples)
+                sample = (int) (random() % 512);
+            std::sort (samples.begin(), samples.end());
+            for (const auto sample : samples)
             {
                 const auto channel = 1 + (int) (random() % 3);
                 const auto note = 48 + (int) (random() % 24);
-                const auto sample = (int) (random() % 512);
                 const auto key = std::make_pair (channel, note);
                 if (held.count (key) != 0 && random() % 3 != 0)
                 {
                     input.push_back (TestEvent::off (note, channel, sample));
-                    held.erase (key);
+                    held.erase (held.find (key));
                 }
                 else
                 {
-                    input.push_back (TestEvent::on (note, 100, channel, sample)); // repeats included
+                    // Repeats included: a sequencer's overlapping notes, each with its own note-off.
+                    input.push_back (TestEvent::on (note, 100, channel, sample));
                     held.insert (key);
                 }
             }
-            std::stable_sort (input.begin(), input.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
 
             switch (random() % 12)
             {
@@ -103,11 +114,8 @@ TEST (NoteInvariant, NoOutputNoteIsLeftSounding)
         std::vector<TestEvent> releaseAll;
         for (const auto& [channel, note] : held)
             releaseAll.push_back (TestEvent::off (note, channel));
-        record (h.processAndAdvance (releaseAll));
         h.playHead.playing = true;
-        record (h.processAndAdvance());
-        h.playHead.playing = false;
-        record (h.processAndAdvance());
+        record (h.processAndAdvance (releaseAll));
 
         for (const auto& [key, status] : lastOutput)
             EXPECT_EQ (status, 0) << "seed " << seed << ": channel " << key.first << " note " << key.second << " left sounding";

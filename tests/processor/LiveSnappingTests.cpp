@@ -77,18 +77,22 @@ TEST_F (LiveSnapping, ShiftAndSpreadApplyToNewNotesOnly)
 TEST_F (LiveSnapping, SpreadOffDoublesANoteAndOnlyTheLastReleaseSendsItsNoteOff)
 {
     h.processor.spreadVoicing = false;
-    EXPECT_EQ (noteOnsIn (h.process ({ TestEvent::on (60), TestEvent::on (61) })), (std::vector<int> { 60, 60 }));
+    // The second key strikes the sounding note again: a note-off goes first,
+    // so no note-on ever lands on a note that is still sounding.
+    EXPECT_EQ (h.process ({ TestEvent::on (60), TestEvent::on (61, 90, 1, 7) }),
+               (std::vector<TestEvent> { TestEvent::on (60), TestEvent::off (60, 1, 7), TestEvent::on (60, 90, 1, 7) }));
     EXPECT_TRUE (h.process ({ TestEvent::off (60) }).empty());
     EXPECT_TRUE (h.processor.isOutputNoteSounding (60));
     EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (60) });
     EXPECT_FALSE (h.processor.isOutputNoteSounding (60));
 }
 
-TEST_F (LiveSnapping, RepeatedNoteOnIsSwallowedAndOneNoteOffReleasesIt)
+TEST_F (LiveSnapping, RepeatedNoteOnIsSwallowedAndSoIsItsNoteOff)
 {
     EXPECT_EQ (noteOnsIn (h.process ({ TestEvent::on (61) })), std::vector<int> { 60 });
     h.playHead.ppq = 5.0; // the chord changed meanwhile: the held note keeps its output
     EXPECT_TRUE (h.process ({ TestEvent::on (61, 90) }).empty());
+    EXPECT_TRUE (h.process ({ TestEvent::off (61) }).empty());
     EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (60) });
     EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) }); // unmapped: passes
 }
@@ -166,6 +170,7 @@ TEST_F (LiveSnapping, EmptyProgressionPassesNotesThroughButTracksThem)
     EXPECT_EQ (empty.processor.getSelection().currentPatternIndex, -1);
     EXPECT_EQ (noteOnsIn (empty.process ({ TestEvent::on (61) })), std::vector<int> { 61 });
     EXPECT_TRUE (empty.process ({ TestEvent::on (61) }).empty()); // still tracked: repeat swallowed
+    EXPECT_TRUE (empty.process ({ TestEvent::off (61) }).empty()); // and so is the repeat's note-off
     EXPECT_EQ (empty.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });
 }
 
@@ -193,15 +198,15 @@ TEST_F (LiveSnapping, BadTempoAndSampleRateNeverBreakTiming)
     }
 }
 
-TEST_F (LiveSnapping, PrepareAndResetForgetMappingsWithoutNoteOffs)
+TEST_F (LiveSnapping, PrepareAndResetReleaseMappedNotesInTheNextBlock)
 {
     h.process ({ TestEvent::on (61) });
     h.processor.reset();
-    EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });
+    EXPECT_EQ (h.process ({ TestEvent::off (61, 1, 9) }), (std::vector<TestEvent> { TestEvent::off (60), TestEvent::off (61, 1, 9) }));
     h.process ({ TestEvent::on (61) });
     h.processor.prepareToPlay (48000.0, 256);
     EXPECT_EQ (h.processor.getBlockSizeInUse(), 256);
-    EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });
+    EXPECT_EQ (h.process ({ TestEvent::off (61, 1, 9) }), (std::vector<TestEvent> { TestEvent::off (60), TestEvent::off (61, 1, 9) }));
 }
 
 TEST_F (LiveSnapping, AKeyHeldAcrossTheEndOfLearningIsReleased)
@@ -210,8 +215,9 @@ TEST_F (LiveSnapping, AKeyHeldAcrossTheEndOfLearningIsReleased)
     EXPECT_EQ (h.process ({ TestEvent::on (61) }), std::vector<TestEvent> { TestEvent::on (61) }); // learned as played
     h.processor.toggleLearn();                                   // learning ends with the key down
 
-    // struck again without a note-off, then released: nothing is left sounding
+    // struck again without a note-off, then released twice: nothing is left sounding
     EXPECT_TRUE (h.process ({ TestEvent::on (61) }).empty());
+    EXPECT_TRUE (h.process ({ TestEvent::off (61) }).empty());
     EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (61) });
     EXPECT_FALSE (h.processor.isOutputNoteSounding (61));
 
@@ -228,8 +234,10 @@ TEST_F (LiveSnapping, AKeyHeldIntoLearningAndStruckAgainReleasesWhatItSounds)
     EXPECT_EQ (noteOnsIn (h.process ({ TestEvent::on (61) })), std::vector<int> { 60 });
     ASSERT_TRUE (h.processor.toggleLearn());
 
-    // struck again while learning: the note it already sounds goes on, nothing new starts
+    // struck again while learning: the note it already sounds goes on, nothing new
+    // starts, and the re-strike's own note-off is swallowed with it
     EXPECT_TRUE (h.process ({ TestEvent::on (61) }).empty());
+    EXPECT_TRUE (h.process ({ TestEvent::off (61) }).empty());
     EXPECT_EQ (h.process ({ TestEvent::off (61) }), std::vector<TestEvent> { TestEvent::off (60) });
     EXPECT_FALSE (h.processor.isOutputNoteSounding (60));
     EXPECT_FALSE (h.processor.isOutputNoteSounding (61));

@@ -105,6 +105,37 @@ namespace
               },
               [] (RealtimeHost&, const Evidence& seen) { EXPECT_GT (seen.noteOnsOut, 1000); } },
 
+            { "HostBypassResetAndPanicWithEverythingSounding", 8,
+              [] (RealtimeHost& host)
+              {
+                  basicSetUp (host);
+                  host.processor.internalSound = true;
+                  host.processor.startPreview();
+              },
+              [] (RealtimeHost& host, RandomPlayer& player, int block, int numSamples)
+              {
+                  auto& random = player.generator();
+                  if (block % 40 == 0)
+                      host.bypassing = ! host.bypassing;
+                  if (block % 97 == 0)
+                      host.processor.reset();
+                  if (block % 7 == 0)
+                      host.processor.queueAuditionNote (36 + (int) (random() % 48));
+                  if (block % 150 == 0 && ! host.processor.previewActive.load())
+                      host.processor.startPreview();
+
+                  auto input = player.nextBlock (numSamples, 4);
+                  if (block % 13 == 0)
+                      input.insert (input.begin(), { 0, 0xB0 | (int) (random() % 2), block % 2 == 0 ? 123 : 120, 0 });
+                  return input;
+              },
+              [] (RealtimeHost&, const Evidence& seen)
+              {
+                  EXPECT_GT (seen.noteOnsOut, 1000);
+                  EXPECT_GT (seen.auditionNoteOnsOut, 100);
+                  EXPECT_GT (seen.audioPeak, 0.05f);
+              } },
+
             { "PreviewPlayingThroughLoopsStopsAndJumps", 8,
               [] (RealtimeHost& host)
               {

@@ -39,8 +39,11 @@ TEST (RealtimeStressSlow, BlockLoopSurvivesConcurrentEditingAndLeavesNothingSoun
         while (! finish.load())
         {
             moveTransport (host.playHead, random, loopEnd);
+            auto input = hostEventAtRandom (host, random, player, report);
             const auto numSamples = randomInt (random, 1, host.maxBlockSize);
-            host.runBlock (player.nextBlock (numSamples, 6), numSamples);
+            for (const auto& e : player.nextBlock (numSamples, 6))
+                input.push_back (e);
+            host.runBlock (input, numSamples);
             checkBlock (host, report);
             ++report.blocks;
         }

@@ -1,7 +1,7 @@
-// The stress run's edits and transport moves, but taken in turns with the
-// blocks on one thread: the same seed always gives the same session, so a
-// note left hanging by some order of events shows up on every run, not once
-// in a while.
+// The stress run's edits, transport moves and host events (bypass, reset,
+// prepareToPlay, panic), but taken in turns with the blocks on one thread:
+// the same seed always gives the same session, so a note left hanging by
+// some order of events shows up on every run, not once in a while.
 #include "realtime/RandomSession.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,16 @@ TEST (InterleavedEditingSlow, RandomSessionsLeaveNothingSounding)
             if (editing() % 3 == 0)
                 editAtRandom (p, editing, savedState);
             moveTransport (host.playHead, random, loopEnd);
-            const auto numSamples = randomInt (random, 1, 256);
-            host.runBlock (player.nextBlock (numSamples, 6), numSamples);
+            auto input = hostEventAtRandom (host, random, player, report);
+            const auto numSamples = randomInt (random, 1, juce::jmin (256, host.maxBlockSize));
+            for (const auto& e : player.nextBlock (numSamples, 6))
+                input.push_back (e);
+            host.runBlock (input, numSamples);
             checkBlock (host, report);
+
+            // Judged while the session goes on, not only at its end.
+            if (step % 500 == 499)
+                checkQuietOnceEverythingEnds (host, player, report, step);
         }
 
         endSession (host, player, report);

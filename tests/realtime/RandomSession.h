@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 namespace RandomSession
 {
@@ -131,6 +132,46 @@ namespace RandomSession
             playHead.ppq -= loopEnd;
     }
 
+    struct AudioReport;
+    inline void checkBlock (const RealtimeHost& host, AudioReport& report);
+
+    /** What the host does now and then besides playing: its own bypass on
+        and off, reset, prepareToPlay with another rate or block size, and a
+        panic (All Notes Off or All Sound Off on a channel). Returns events to
+        send in the next block. Before it leaves bypass the player lets go of
+        its keys: keys held across the end of a bypass are the host's. */
+    inline std::vector<TestEvent> hostEventAtRandom (RealtimeHost& host, std::mt19937& random, RandomPlayer& player,
+                                                     AudioReport& report)
+    {
+        switch (random() % 400)
+        {
+            case 0:
+                if (host.bypassing)
+                {
+                    host.runBlock (player.releaseAll(), 64);
+                    checkBlock (host, report);
+                    host.bypassing = false;
+                }
+                else
+                {
+                    host.bypassing = true;
+                }
+                break;
+            case 1: host.processor.reset(); break;
+            case 2:
+            {
+                const double rates[] { 44100.0, 48000.0, 96000.0 };
+                const int sizes[] { 64, 256, 512, 1024 };
+                host.prepare (rates[random() % 3], sizes[random() % 4]);
+                break;
+            }
+            case 3: case 4:
+                return { { 0, 0xB0 | (int) (random() % 4), random() % 2 == 0 ? 123 : 120, 0 } };
+            default: break;
+        }
+        return {};
+    }
+
     /** What the audio thread saw; read by the test once it has joined. */
     struct AudioReport
     {
@@ -138,6 +179,9 @@ namespace RandomSession
         long eventsOutsideTheirBlock = 0;
         long badNoteNumbers = 0;
         long samplesOutOfRange = 0;
+        long secondNoteOns = 0;       // a note-on for a note still sounding on its channel
+        long quietChecks = 0;
+        std::string soundingWhenQuiet; // what sounded once everything had ended, with the step
         SoundingNotes sounding;
     };
 
@@ -146,12 +190,16 @@ namespace RandomSession
         const auto numSamples = host.lastBlockSize();
         for (const auto& e : host.lastOutput())
         {
-            if (e.sample < 0 || e.sample >= numSamples)
+            if (e.sample < 0 || e.sample >= juce::jmax (1, numSamples))
                 ++report.eventsOutsideTheirBlock;
             if ((e.isNoteOn() || e.isNoteOff()) && (e.data1 < 0 || e.data1 > 127))
                 ++report.badNoteNumbers;
         }
-        report.sounding.track (host.lastOutput());
+
+        // While bypassed the player's own notes pass through as played.
+        const auto secondNoteOns = report.sounding.track (host.lastOutput());
+        if (! host.bypassing)
+            report.secondNoteOns += secondNoteOns;
 
         const auto& audio = host.audioBuffer();
         for (int channel = 0; channel < audio.getNumChannels(); ++channel)
@@ -162,32 +210,71 @@ namespace RandomSession
                     ++report.samplesOutOfRange;
         }
     }
-    /** Lets go of every key, plays one block, stops the host and waits out the
-        audition notes still sounding: afterwards nothing may sound. */
-    inline void endSession (RealtimeHost& host, RandomPlayer& player, AudioReport& report)
+
+    /** Runs blocks of 256 with nothing played for a number of seconds. */
+    inline void playSilence (RealtimeHost& host, AudioReport& report, double seconds)
     {
-        host.playHead.present = host.playHead.hasPpq = true;
-        host.runBlock (player.releaseAll(), 256);
-        checkBlock (host, report);
-        host.playHead.playing = true;
-        host.runBlock ({}, 256);
-        checkBlock (host, report);
-        host.playHead.playing = false;
-        const auto blocksInASecondAndAHalf = (int) (1.5 * host.processor.getSampleRateInUse() / 512);
-        for (int i = 0; i < blocksInASecondAndAHalf; ++i)
+        const auto blockSize = juce::jmin (256, host.maxBlockSize);
+        const auto blocks = (int) std::ceil (seconds * host.processor.getSampleRateInUse() / blockSize);
+        for (int i = 0; i < blocks; ++i)
         {
-            host.runBlock ({}, 512);
+            host.runBlock ({}, blockSize);
             checkBlock (host, report);
         }
     }
 
+    /** Leaves bypass, lets go of every key and pedal and stops the preview,
+        with the host still playing. Once the audition notes have had their
+        0.7 s nothing may sound. */
+    inline void checkQuietOnceEverythingEnds (RealtimeHost& host, RandomPlayer& player, AudioReport& report, int step)
+    {
+        host.playHead.present = host.playHead.hasPpq = host.playHead.playing = true;
+        if (host.bypassing)
+        {
+            host.runBlock (player.releaseAll(), 64);
+            checkBlock (host, report);
+            host.bypassing = false;
+        }
+        host.processor.stopPreview();
+
+        // Every key up, and the player's random controllers may have left a
+        // sustain or sostenuto pedal down: those go up too.
+        auto letGo = player.releaseAll();
+        for (int channel = 0; channel < 4; ++channel)
+            for (const auto pedal : { 64, 66 })
+                letGo.push_back ({ 0, 0xB0 | channel, pedal, 0 });
+        host.runBlock (letGo, 64);
+        checkBlock (host, report);
+
+        playSilence (host, report, 0.75);
+        auto sounding = report.sounding.describeSounding();
+        for (int note = 0; note < 128; ++note)
+            if (host.processor.isOutputNoteSounding (note))
+                sounding += " lit " + std::to_string (note);
+        if (! sounding.empty() && report.soundingWhenQuiet.empty())
+            report.soundingWhenQuiet = "step " + std::to_string (step) + ": " + sounding;
+        ++report.quietChecks;
+    }
+
+    /** Ends a session: everything let go with the host playing, then the host
+        stopped and the audition notes waited out. */
+    inline void endSession (RealtimeHost& host, RandomPlayer& player, AudioReport& report)
+    {
+        checkQuietOnceEverythingEnds (host, player, report, -1);
+        host.playHead.playing = false;
+        playSilence (host, report, 1.5);
+    }
+
     /** What must hold after endSession: every event inside its block, every
-        note number and sample in range, and no note left sounding. */
+        note number and sample in range, no note struck again while it
+        sounded, and nothing left sounding whenever everything had ended. */
     inline void expectCleanEnd (const AudioReport& report, const KorvaniMidiFxProcessor& p)
     {
         EXPECT_EQ (report.eventsOutsideTheirBlock, 0);
         EXPECT_EQ (report.badNoteNumbers, 0);
         EXPECT_EQ (report.samplesOutOfRange, 0);
+        EXPECT_EQ (report.secondNoteOns, 0);
+        EXPECT_EQ (report.soundingWhenQuiet, "");
         EXPECT_EQ (report.sounding.describeSounding(), "");
         for (int note = 0; note < 128; ++note)
             EXPECT_FALSE (p.isOutputNoteSounding (note)) << "note " << note;

@@ -35,12 +35,23 @@ public:
 
     ~RealtimeHost() { processor.setPlayHead (nullptr); }
 
+    /** What a host does when its settings change: prepareToPlay again, with
+        blocks of up to maximumBlockSize from now on. */
+    void prepare (double sampleRate, int maximumBlockSize)
+    {
+        processor.prepareToPlay (sampleRate, maximumBlockSize);
+        maxBlockSize = maximumBlockSize;
+        if (maximumBlockSize > audio.getNumSamples())
+            audio.setSize (2, maximumBlockSize);
+    }
+
     /** An input event with this status is a system exclusive message of data1 bytes. */
     static constexpr int kSysExStatus = 0xF0;
 
     /** Runs one block of numSamples with these input events (sorted by
-        sample), moves the play head on when it plays, and returns what
-        processBlock allocated and freed. The output is in lastOutput(). */
+        sample), through the host's bypass while bypassing is set, moves the
+        play head on when it plays, and returns what the block allocated and
+        freed. The output is in lastOutput(). */
     AllocationCounter::Counts runBlock (const std::vector<TestEvent>& input, int numSamples)
     {
         midi.clear();
@@ -62,7 +73,10 @@ public:
         AllocationCounter::Counts counts;
         {
             const AllocationCounter::Scope scope;
-            processor.processBlock (block, midi);
+            if (bypassing)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
             counts = scope.counts();
         }
 
@@ -85,7 +99,8 @@ public:
     TemporaryFolder documents; // before the processor, which reads from it
     KorvaniMidiFxProcessor processor;
     TestPlayHead playHead;
-    const int maxBlockSize;
+    int maxBlockSize;
+    bool bypassing = false;  // the host's own bypass is on
 
 private:
     juce::MidiBuffer midi;
@@ -96,9 +111,10 @@ private:
 
 /** A player at a keyboard: random note-ons and note-offs on a few channels,
     never more than a given number of keys down, with the odd stray note-off,
-    controller and system exclusive message (and if asked, repeated note-on)
-    thrown in. Keeps track of the keys
-    it holds, so it can let go of all of them. */
+    controller and system exclusive message (and if asked, a key struck again
+    while down, as a sequencer's overlapping notes of one pitch are, each with
+    its own note-off) thrown in. Keeps track of the keys it holds, so it can
+    let go of all of them. */
 class RandomPlayer
 {
 public:
@@ -133,12 +149,15 @@ public:
                 events.push_back (TestEvent::off (note, channel, sample)); // a key that was not down
             else if (held.count (key) != 0)
             {
-                if (roll == 2 && strikeHeldKeysAgain)
+                if (roll == 2 && strikeHeldKeysAgain && (int) held.size() < maxHeld)
+                {
                     events.push_back (TestEvent::on (note, 90, channel, sample)); // the same key again
+                    held.insert (key);
+                }
                 else
                 {
                     events.push_back (TestEvent::off (note, channel, sample));
-                    held.erase (key);
+                    held.erase (held.find (key));
                 }
             }
             else if ((int) held.size() < maxHeld)
@@ -174,7 +193,7 @@ private:
     int maxHeld;
     int channelCount;
     bool strikeHeldKeysAgain;
-    std::set<std::pair<int, int>> held; // (channel, note)
+    std::multiset<std::pair<int, int>> held; // (channel, note), once for every note-on not yet released
 };
 
 /** Which output notes sound, per channel, judged by the last note-on or
@@ -182,17 +201,27 @@ private:
 class SoundingNotes
 {
 public:
-    void track (const std::vector<TestEvent>& events)
+    /** Follows a block's output; returns how many of its note-ons struck a
+        note that was still sounding (no note-off between). */
+    int track (const std::vector<TestEvent>& events)
     {
+        int secondNoteOns = 0;
         for (const auto& e : events)
         {
             if (e.data1 < 0 || e.data1 > 127)
                 continue;
+            auto& note = sounding[(size_t) (e.channel() - 1)][(size_t) e.data1];
             if (e.isNoteOn())
-                sounding[(size_t) (e.channel() - 1)][(size_t) e.data1] = true;
+            {
+                secondNoteOns += note ? 1 : 0;
+                note = true;
+            }
             else if (e.isNoteOff())
-                sounding[(size_t) (e.channel() - 1)][(size_t) e.data1] = false;
+            {
+                note = false;
+            }
         }
+        return secondNoteOns;
     }
 
     int count() const noexcept

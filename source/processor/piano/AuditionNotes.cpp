@@ -4,13 +4,9 @@
 
 namespace
 {
-    void addNote (juce::MidiBuffer& midiOut, bool on, int note, int sample) noexcept
-    {
-        const juce::uint8 bytes[] = { (juce::uint8) (on ? 0x90 : 0x80),
-                                      (juce::uint8) (note & 0x7F),
-                                      (juce::uint8) (on ? AuditionNotes::kVelocity : 0) };
-        midiOut.addEvent (bytes, 3, sample);
-    }
+    // Audition notes sound on channel 1.
+    constexpr int kNoteOn = 0x90, kNoteOff = 0x80;
+    constexpr auto kPart = OutputNotes::Part::audition;
 }
 
 bool AuditionNotes::queue (int note) noexcept
@@ -26,11 +22,11 @@ bool AuditionNotes::queue (int note) noexcept
     return true;
 }
 
-void AuditionNotes::process (juce::MidiBuffer& midiOut, int numSamples, double sampleRate) noexcept
+void AuditionNotes::process (OutputNotes& notes, int numSamples, double sampleRate) noexcept
 {
     {
         const auto scope = auditionFifo.read (auditionFifo.getNumReady());
-        scope.forEach ([&] (int index) { strike (midiOut, auditionNotes[(size_t) index], sampleRate); });
+        scope.forEach ([&] (int index) { strike (notes, auditionNotes[(size_t) index], sampleRate); });
     }
 
     for (auto i = pendingNoteOffCount; --i >= 0;)
@@ -38,7 +34,7 @@ void AuditionNotes::process (juce::MidiBuffer& midiOut, int numSamples, double s
         auto& entry = pendingNoteOffs[(size_t) i];
         if (entry.samplesLeft < numSamples)
         {
-            addNote (midiOut, false, entry.note, juce::jmax (0, entry.samplesLeft));
+            notes.stop (kNoteOff, entry.note, 0, juce::jmax (0, entry.samplesLeft), kPart);
             entry = pendingNoteOffs[(size_t) --pendingNoteOffCount];
         }
         else
@@ -48,7 +44,7 @@ void AuditionNotes::process (juce::MidiBuffer& midiOut, int numSamples, double s
     }
 }
 
-void AuditionNotes::strike (juce::MidiBuffer& midiOut, int note, double sampleRate) noexcept
+void AuditionNotes::strike (OutputNotes& notes, int note, double sampleRate) noexcept
 {
     PendingNoteOff* entry = nullptr;
 
@@ -58,19 +54,19 @@ void AuditionNotes::strike (juce::MidiBuffer& midiOut, int note, double sampleRa
             entry = &pendingNoteOffs[(size_t) i];
 
     if (entry != nullptr)
-        addNote (midiOut, false, note, 0);
+        notes.stop (kNoteOff, note, 0, 0, kPart);
     else if (pendingNoteOffCount < kMaxSounding)
         entry = &pendingNoteOffs[(size_t) pendingNoteOffCount++];
     else
         return; // every entry is taken: the note is dropped
 
-    addNote (midiOut, true, note, 0);
+    notes.start (kNoteOn, note, kVelocity, 0, kPart);
     // 0.7 s in whole samples; a rate times 7 / 10 is exact where a rate times 0.7 is not (44100 Hz: 30870).
     *entry = { note, juce::jmax (1, (int) std::floor (sampleRate * kNoteTenthsOfASecond / 10.0)) };
 }
 
-void AuditionNotes::reset() noexcept
+void AuditionNotes::dropWaiting() noexcept
 {
-    auditionFifo.reset();
-    pendingNoteOffCount = 0;
+    const auto scope = auditionFifo.read (auditionFifo.getNumReady());
+    juce::ignoreUnused (scope);
 }

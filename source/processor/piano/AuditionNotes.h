@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/OutputNotes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -9,8 +11,9 @@
     that still sounds strikes it again.
 
     Threads: queue() is called by the message thread only (the single
-    producer), process() by the audio thread only (the single consumer);
-    reset() while neither runs (prepareToPlay). */
+    producer), process(), dropWaiting() and forgetSoundingNotes() by the
+    audio thread only (the single consumer); forgetWaiting() while neither
+    runs (prepareToPlay). */
 class AuditionNotes
 {
 public:
@@ -23,11 +26,21 @@ public:
     bool queue (int note) noexcept;
 
     /** Sends the waiting notes' note-ons at sample 0 and the note-offs that
-        fall due in this block of numSamples samples. */
-    void process (juce::MidiBuffer& midiOut, int numSamples, double sampleRate) noexcept;
+        fall due in this block of numSamples samples (none in an empty block). */
+    void process (OutputNotes& notes, int numSamples, double sampleRate) noexcept;
 
-    /** Empties the queue and forgets the notes still sounding. */
-    void reset() noexcept;
+    /** Empties the queue: the waiting notes never sound. Audio thread. */
+    void dropWaiting() noexcept;
+
+    /** Empties the queue while no block runs. */
+    void forgetWaiting() noexcept { auditionFifo.reset(); }
+
+    /** Forgets the notes still sounding without sending anything: their
+        note-offs have gone out already (everything was released at once). */
+    void forgetSoundingNotes() noexcept { pendingNoteOffCount = 0; }
+
+    /** How many notes sound now. */
+    int getNumSounding() const noexcept { return pendingNoteOffCount; }
 
 private:
     struct PendingNoteOff
@@ -36,7 +49,7 @@ private:
         int samplesLeft = 0;
     };
 
-    void strike (juce::MidiBuffer& midiOut, int note, double sampleRate) noexcept;
+    void strike (OutputNotes& notes, int note, double sampleRate) noexcept;
 
     juce::AbstractFifo auditionFifo { kCapacity };
     std::array<int, kCapacity> auditionNotes {};

@@ -44,6 +44,11 @@ void BuiltInPiano::prepareToPlay (double sampleRate)
     pianoSynth.setCurrentPlaybackSampleRate (sampleRate);
 }
 
+void BuiltInPiano::stopAllVoices()
+{
+    pianoSynth.allNotesOff (0, false);
+}
+
 void BuiltInPiano::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, bool soundOn)
 {
     if (! soundOn || buffer.getNumSamples() <= 0 || buffer.getNumChannels() <= 0)

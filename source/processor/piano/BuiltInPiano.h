@@ -22,6 +22,9 @@ public:
     /** Message thread, before playback. */
     void prepareToPlay (double sampleRate);
 
+    /** Silences every voice at once (no release). While no block runs. */
+    void stopAllVoices();
+
     /** Audio thread: renders the block's MIDI into the (already cleared)
         buffer and soft-clips it. When the sound is off the synthesiser gets
         none of the block's events and its voices keep their state. */

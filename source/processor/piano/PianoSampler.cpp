@@ -36,8 +36,8 @@ void PianoVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     leftGain = velocity;
     rightGain = velocity;
 
-    // The envelope runs at the recording's rate, whatever the playback rate.
-    adsr.setSampleRate (recording.sourceSampleRate);
+    // The envelope advances once per output sample, so it runs at the output rate.
+    adsr.setSampleRate (getSampleRate());
     adsr.setParameters (sound->getEnvelope());
     adsr.noteOn();
 }
@@ -94,7 +94,9 @@ void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
 
         sourceSamplePosition += pitchRatio;
 
-        if (sourceSamplePosition > recording.length)
+        // The voice is free once the recording runs out or the release has
+        // faded it to nothing.
+        if (sourceSamplePosition > recording.length || ! adsr.isActive())
         {
             stopNote (0.0f, false);
             break;

@@ -38,8 +38,8 @@ void KorvaniMidiFxProcessor::silencePreviewIfRequested()
 {
     if (previewSilenceRequested.exchange (false))
     {
-        PreviewOutput output { outputMidi, outputNoteSounding };
-        preview.allNotesOff (output);
+        PreviewOutput previewOutput { output };
+        preview.allNotesOff (previewOutput);
     }
 }
 
@@ -48,7 +48,7 @@ void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool ho
 {
     silencePreviewIfRequested();
 
-    PreviewOutput output { outputMidi, outputNoteSounding };
+    PreviewOutput previewOutput { output };
 
     if (! previewActive.load())
         return;
@@ -59,7 +59,7 @@ void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool ho
 
     if (hostJustStopped)
     {
-        preview.allNotesOff (output);
+        preview.allNotesOff (previewOutput);
         preview.forgetPosition();
         return;
     }
@@ -68,7 +68,7 @@ void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool ho
     const auto mode = snapMode.load (std::memory_order_relaxed);
     if (! boundaryDragActive.load() && preview.isOutOfDate (progressionVersion.load(), mode))
     {
-        preview.allNotesOff (output);
+        preview.allNotesOff (previewOutput);
 
         // Rebuilding allocates; it happens only when the progression or the snap mode changed.
         const auto version = progressionVersion.load();
@@ -85,5 +85,5 @@ void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool ho
     block.boundaryDragActive = boundaryDragActive.load();
     block.beatsPerSample = beatsPerSample;
     block.numSamples = numSamples;
-    preview.playBlock (block, output);
+    preview.playBlock (block, previewOutput);
 }

@@ -7,6 +7,11 @@ namespace
     constexpr double kLookAheadBeats = 0.02;     // the same look-ahead as live snapping
     constexpr double kBeforeChordStart = 0.000001;
     constexpr size_t kReservedChords = 8;
+
+    // How far a block may end from where its length says, and still be the
+    // host playing on: rounding of positions, hosts that ramp the tempo.
+    constexpr double kContinuityToleranceBeats = 1.0e-6;
+    constexpr double kContinuityToleranceOfBlock = 0.01;
 }
 
 ProgressionPreview::ProgressionPreview()
@@ -23,7 +28,7 @@ void ProgressionPreview::install (const std::vector<PreviewEvent>& newEvents, co
     progression = newProgression;
     builtVersion = newBuiltVersion;
     builtSnapMode = newBuiltSnapMode;
-    lastBeat = -1.0;
+    started = false;
 }
 
 void ProgressionPreview::clear()
@@ -34,7 +39,7 @@ void ProgressionPreview::clear()
     progression.totalBeats = 0.0;
     builtVersion = -1;
     builtSnapMode = 0;
-    lastBeat = -1.0;
+    started = false;
 }
 
 double ProgressionPreview::entryBeat (double loopPosition) const noexcept
@@ -52,83 +57,116 @@ double ProgressionPreview::entryBeat (double loopPosition) const noexcept
     return hasBegun ? chord.startBeat - kBeforeChordStart : loopPosition;
 }
 
+void ProgressionPreview::enter (double ppq, double loopPosition) noexcept
+{
+    // The timeline starts at the host's position; the catch-up reaches back
+    // to the start of the chord under the playhead.
+    blockStart = ppq;
+    sentUntil = ppq - loopPosition + entryBeat (loopPosition);
+    started = true;
+}
+
+bool ProgressionPreview::followsOn (double loopPosition, double beatsPerSample, double& timelinePosition) const noexcept
+{
+    // How far the loop position moved since the last block started, wrapping
+    // at the loop's end as the host's own playback (or its loop) does. The
+    // last block lasted its samples at its own tempo or at this block's (the
+    // tempo changed somewhere in it): anything between is the host playing on.
+    auto travelled = loopPosition - wrapLoopPosition (blockStart, loopBeats);
+    if (travelled < 0.0)
+        travelled += loopBeats;
+
+    const auto samples = blockBeats / blockBeatsPerSample;
+    const auto shortest = samples * juce::jmin (blockBeatsPerSample, beatsPerSample);
+    const auto longest = samples * juce::jmax (blockBeatsPerSample, beatsPerSample);
+    const auto tolerance = kContinuityToleranceBeats + longest * kContinuityToleranceOfBlock;
+
+    if (travelled < shortest - tolerance || travelled > longest + tolerance)
+        return false;
+
+    timelinePosition = blockStart + travelled;
+    return true;
+}
+
 void ProgressionPreview::playBlock (const Block& block, PreviewOutput& output)
 {
-    auto justStarted = false;
-    if (lastBeat < 0.0 && block.hasPosition && loopBeats > 0.0)
-    {
-        lastBeat = entryBeat (wrapLoopPosition (block.ppq, loopBeats));
-        justStarted = true;
-    }
+    if (block.numSamples <= 0)
+        return; // an empty block takes no time
 
-    const auto canPlay = block.hasPosition && block.playing && ! block.inputHeld
-                         && ! block.boundaryDragActive && loopBeats > 0.0;
-    if (! canPlay)
+    if (! block.hasPosition || ! block.playing || loopBeats <= 0.0)
     {
-        if (! block.playing || ! block.hasPosition)
-            lastBeat = -1.0; // the next start enters at the chord under the playhead
-        else if (! justStarted && loopBeats > 0.0)
-        {
-            lastBeat = wrapLoopPosition (block.ppq, loopBeats); // a held key or a drag: keep up, play nothing
-            lastBlockBeats = block.numSamples * block.beatsPerSample;
-        }
-
+        started = false; // the next start enters at the chord under the playhead
         allNotesOff (output);
         return;
     }
 
-    const auto current = wrapLoopPosition (block.ppq, loopBeats);
+    const auto b = block.beatsPerSample;
+    const auto loopPosition = wrapLoopPosition (block.ppq, loopBeats);
 
-    // The host moved the playhead (a click in its timeline, or a host loop
-    // shorter than the progression): the position moved by more than the last
-    // block lasted. Sending every event in between would strike a burst of
-    // zero-length notes, so end the sounding chord and enter again instead.
-    if (! justStarted && hasJumped (current))
+    auto justStarted = false;
+    double timeline = 0.0;
+    if (! started)
     {
+        enter (block.ppq, loopPosition);
+        timeline = blockStart;
+        justStarted = true;
+    }
+    else if (! followsOn (loopPosition, b, timeline))
+    {
+        // The host moved the playhead (a click in its timeline, or a host
+        // loop that is not a whole number of progression loops). Sending
+        // every event in between would strike a burst of zero-length notes,
+        // so end the sounding chord and enter again instead.
         allNotesOff (output);
-        lastBeat = entryBeat (current);
+        enter (block.ppq, loopPosition);
+        timeline = blockStart;
         justStarted = true;
     }
 
-    if (lastBeat <= current)
+    blockStart = timeline;
+    blockBeats = block.numSamples * b;
+    blockBeatsPerSample = b;
+
+    // The block's events: those whose nearest sample lies inside it.
+    const auto windowEnd = timeline + (block.numSamples - 0.5) * b;
+
+    if (block.inputHeld || block.boundaryDragActive)
     {
+        // A held key or a drag: keep up, play nothing.
+        sentUntil = juce::jmax (sentUntil, windowEnd);
+        allNotesOff (output);
+        return;
+    }
+
+    // Never more than one loop's worth of events in one block.
+    const auto from = juce::jmax (sentUntil, windowEnd - loopBeats);
+    const auto firstLap = std::floor (from / loopBeats);
+    const auto lastLap = std::floor (windowEnd / loopBeats);
+
+    for (auto lap = firstLap; lap <= lastLap; lap += 1.0)
+    {
+        const auto lapStart = lap * loopBeats;
         for (const auto& event : events)
         {
-            if (event.beat > current)
+            const auto at = lapStart + event.beat;
+            if (at > windowEnd)
                 break;
-            if (event.beat <= lastBeat || (justStarted && ! event.isNoteOn))
+            if (at <= from)
                 continue;
 
-            const auto sample = justStarted ? 0 : (int) std::lround ((event.beat - current) / block.beatsPerSample);
-            write (output, event, juce::jlimit (0, juce::jmax (0, block.numSamples - 1), sample));
-        }
-    }
-    else
-    {
-        // The loop wrapped: the rest of the loop, then its start up to here.
-        for (const auto& event : events)
-            if (event.beat > lastBeat)
-                write (output, event, 0);
+            // Events at or before the block's start are late (entering, or
+            // the tempo rose): they go out at once. Entering, only the note-ons
+            // of the chord under the playhead are struck.
+            const auto late = at <= timeline;
+            if (late && justStarted && ! event.isNoteOn)
+                continue;
 
-        for (const auto& event : events)
-        {
-            if (event.beat > current)
-                break;
-            write (output, event, 0);
+            const auto sample = late ? 0 : (int) std::lround ((at - timeline) / b);
+            write (output, event, juce::jlimit (0, block.numSamples - 1, sample));
         }
     }
 
-    lastBeat = current;
-    lastBlockBeats = block.numSamples * block.beatsPerSample;
-}
-
-bool ProgressionPreview::hasJumped (double current) const noexcept
-{
-    // How far the loop position moved since the last block, wrapping at the
-    // loop's end as the host's own playback does.
-    const auto travelled = current >= lastBeat ? current - lastBeat : loopBeats - lastBeat + current;
-    const auto tolerance = 1.0e-6 + lastBlockBeats * 0.01;
-    return travelled > lastBlockBeats + tolerance;
+    sentUntil = juce::jmax (sentUntil, windowEnd);
 }
 
 void ProgressionPreview::allNotesOff (PreviewOutput& output)
@@ -141,11 +179,19 @@ void ProgressionPreview::allNotesOff (PreviewOutput& output)
 void ProgressionPreview::write (PreviewOutput& output, const PreviewEvent& event, int sample)
 {
     const auto note = event.note & 0x7F;
-    const juce::uint8 bytes[] = { (juce::uint8) (event.isNoteOn ? 0x90 : 0x80),
-                                  (juce::uint8) note,
-                                  (juce::uint8) (event.isNoteOn ? kNoteOnVelocity : 0) };
-    output.midi.addEvent (bytes, 3, sample);
+    auto& sounding = previewNoteSounding[(size_t) note];
 
-    previewNoteSounding[(size_t) note] = event.isNoteOn;
-    output.outputNoteSounding[(size_t) note].store (event.isNoteOn, std::memory_order_relaxed);
+    if (event.isNoteOn)
+    {
+        // Entering again on a chord that still sounds strikes its notes again.
+        if (sounding)
+            output.notes.stop (0x80, note, 0, sample, OutputNotes::Part::preview);
+        output.notes.start (0x90, note, kNoteOnVelocity, sample, OutputNotes::Part::preview);
+        sounding = true;
+    }
+    else if (sounding)
+    {
+        output.notes.stop (0x80, note, 0, sample, OutputNotes::Part::preview);
+        sounding = false;
+    }
 }

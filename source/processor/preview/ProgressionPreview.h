@@ -1,24 +1,29 @@
 #pragma once
 
 #include "model/PreviewSchedule.h"
+#include "processor/OutputNotes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-#include <atomic>
 
-/** Where the preview's notes go: the block's MIDI output, and the flags of
-    the output notes that sound (which the chord map lights). */
+/** Where the preview's notes go: the block's output notes. */
 struct PreviewOutput
 {
-    juce::MidiBuffer& midi;
-    std::array<std::atomic<bool>, 128>& outputNoteSounding;
+    OutputNotes& notes;
 };
 
 /** The progression preview's schedule and how far it has been played.
 
-    The owner guards the schedule (everything but the sounding notes) with
-    its preview lock; the sounding notes belong to the audio thread. */
+    The preview keeps a timeline of its own that runs on with the host's
+    playhead: it follows the host from block to block, across the loop's end
+    and across a host loop whose length is a whole number of progression
+    loops, and also when the tempo changes between blocks. Any other move of
+    the playhead is a jump, after which the preview enters again at the chord
+    under the playhead. Each event goes out on the sample it falls on.
+
+    The owner guards the schedule and the position with its preview lock;
+    the sounding notes belong to the audio thread. */
 class ProgressionPreview
 {
 public:
@@ -44,7 +49,7 @@ public:
     }
 
     /** The next block starts again at the chord under the playhead. */
-    void forgetPosition() noexcept { lastBeat = -1.0; }
+    void forgetPosition() noexcept { started = false; }
 
     /** What the block loop knows about one block. */
     struct Block
@@ -58,17 +63,23 @@ public:
         int numSamples = 1;
     };
 
-    /** Sends the events that fall due up to the block's start. Entering the
-        loop strikes the chord under the playhead once it has begun; a stopped
-        host, a held key or a boundary drag silence the preview. */
+    /** Sends the events that fall inside the block, each on its sample.
+        Entering the loop strikes the chord under the playhead once it has
+        begun; a stopped host, a held key or a boundary drag silence the
+        preview. An empty block takes no time and plays nothing. */
     void playBlock (const Block& block, PreviewOutput& output);
 
     /** A note-off at sample 0 for every preview note still sounding. */
     void allNotesOff (PreviewOutput& output);
 
+    /** Forgets the sounding notes without sending anything: their note-offs
+        have gone out already (everything was released at once). */
+    void forgetSoundingNotes() noexcept { previewNoteSounding.fill (false); }
+
 private:
     double entryBeat (double loopPosition) const noexcept;
-    bool hasJumped (double currentLoopPosition) const noexcept;
+    bool followsOn (double loopPosition, double beatsPerSample, double& timelinePosition) const noexcept;
+    void enter (double ppq, double loopPosition) noexcept;
     void write (PreviewOutput& output, const PreviewEvent& event, int sample);
 
     // Guarded by the owner's preview lock.
@@ -77,8 +88,14 @@ private:
     ChordProgression progression;
     int builtVersion = -1;
     int builtSnapMode = 0;
-    double lastBeat = -1.0;     // loop position up to which events went out; below 0: not started
-    double lastBlockBeats = 0.0; // how long the block that set lastBeat lasted
+
+    // Where playing stands, on the preview's own timeline (in beats; the
+    // loop position is the timeline modulo the loop length).
+    bool started = false;          // false: the next block enters at the chord under the playhead
+    double blockStart = 0.0;       // timeline position of the last block's first sample
+    double blockBeats = 0.0;       // how long that block lasted
+    double blockBeatsPerSample = 0.0;
+    double sentUntil = 0.0;        // every event up to here (inclusive) has gone out
 
     // Audio thread only.
     std::array<bool, 128> previewNoteSounding {};
