@@ -365,9 +365,9 @@ namespace HelpDiagrams
         constexpr float labelHeight = 16.0f;
         constexpr float laneGap = 12.0f;
 
-        const auto cardWidth = juce::jlimit (90.0f, 170.0f, area.getWidth() * 0.2f);
-        const auto arrowZone = juce::jlimit (60.0f, 140.0f, area.getWidth() * 0.16f);
-        const auto lanesWidth = juce::jmin (560.0f, area.getWidth() - cardWidth - arrowZone);
+        const auto cardWidth = juce::jmin (juce::jlimit (90.0f, 170.0f, area.getWidth() * 0.2f), area.getWidth() * 0.35f);
+        const auto arrowZone = juce::jmin (juce::jlimit (60.0f, 140.0f, area.getWidth() * 0.16f), area.getWidth() * 0.2f);
+        const auto lanesWidth = juce::jlimit (0.0f, 560.0f, area.getWidth() - cardWidth - arrowZone);
         const auto left = area.getX() + (area.getWidth() - (cardWidth + arrowZone + lanesWidth)) * 0.5f;
 
         // The chord map card.
@@ -477,8 +477,9 @@ namespace HelpDiagrams
                                           : field.withLeft (badges[i].getRight() + 8.0f).withTrimmedRight (6.0f);
             drawLine (g, devices[i].port, labelArea, font (12.0f, "SemiBold"), text, juce::Justification::centredLeft);
 
-            drawLine (g, devices[i].caption, { box.getX() - 20.0f, box.getBottom() + 6.0f, box.getWidth() + 40.0f, captionHeight },
-                      font (10.5f, "Regular"), muted, juce::Justification::centred);
+            const Area caption (box.getX() - 20.0f, box.getBottom() + 6.0f, box.getWidth() + 40.0f, captionHeight);
+            drawLine (g, devices[i].caption, caption.getIntersection (area), font (10.5f, "Regular"), muted,
+                      juce::Justification::centred);
         }
 
         // The cable, sagging a little between the two ports.

@@ -12,17 +12,6 @@ namespace
         button.setColour (juce::TextButton::buttonColourId, lit ? KorvaniColours::accent : juce::Colours::transparentBlack);
         button.setColour (juce::TextButton::textColourOffId, lit ? KorvaniColours::bgDeep : KorvaniColours::text);
     }
-
-    // The backdrop's gradient: deep at the top and bottom, lighter through the middle.
-    void paintBackdrop (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        juce::ColourGradient gradient (KorvaniColours::bgDeep, 0.0f, 0.0f,
-                                       KorvaniColours::bgDeep, 0.0f, (float) area.getHeight(), false);
-        gradient.addColour (0.18, KorvaniColours::bg);
-        gradient.addColour (0.82, KorvaniColours::bg);
-        g.setGradientFill (gradient);
-        g.fillRect (area);
-    }
 }
 
 HelpOverlay::HelpOverlay()
@@ -159,7 +148,7 @@ void HelpOverlay::paint (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
 
-    paintBackdrop (g, getLocalBounds());
+    backdrop.draw (g, getLocalBounds());
 
     g.setColour (accentBright);
     g.setFont (KorvaniLookAndFeel::montserrat (19.0f, "ExtraBold"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/help/HelpPage.h"
+#include "editor/look/CachedBackdrop.h"
+#include "editor/look/KorvaniLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,6 +54,8 @@ private:
     juce::TextButton closeButton { "CLOSE" }, backButton { "BACK" }, nextButton { "NEXT" };
     juce::Viewport viewport;
     juce::Rectangle<int> contentArea;
+    // The window's backdrop under the pages, drawn once per size.
+    CachedBackdrop backdrop { KorvaniLookAndFeel::drawKorvaniBackground };
     int currentPage = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpOverlay)

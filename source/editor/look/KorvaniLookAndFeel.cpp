@@ -93,6 +93,29 @@ juce::Font KorvaniLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
     return montserrat (juce::jmin (kButtonFontPerWidth * (float) button.getWidth(), kMaxButtonFontHeight), "SemiBold");
 }
 
+void KorvaniLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    // Montserrat has no multiplication cross (U+2715, the delete button's
+    // caption): draw it as two strokes in the caption's colour and size.
+    if (button.getButtonText() != juce::String::charToString ((juce::juce_wchar) 0x2715))
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    const auto half = 0.3f * getTextButtonFont (button, button.getHeight()).getHeight();
+    const auto centre = button.getLocalBounds().toFloat().getCentre();
+    juce::Path cross;
+    cross.startNewSubPath (centre.translated (-half, -half));
+    cross.lineTo (centre.translated (half, half));
+    cross.startNewSubPath (centre.translated (-half, half));
+    cross.lineTo (centre.translated (half, -half));
+    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.strokePath (cross, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+}
+
 juce::Font KorvaniLookAndFeel::getPopupMenuFont()
 {
     return montserrat (kMenuFontHeight, "Regular");

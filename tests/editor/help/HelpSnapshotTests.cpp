@@ -162,6 +162,36 @@ namespace
         }
     }
 
+    // However narrow the page, the diagrams squeeze into their blocks and the text wraps:
+    // nothing reaches the side margins.
+    TEST_F (HelpSnapshots, NothingSpillsSidewaysAtAnyWidth)
+    {
+        for (const auto width : { HelpOverlay::minimumPageWidth, 330, 600 })
+        {
+            for (int index = 0; index < HelpOverlay::pageCount; ++index)
+            {
+                overlay.showPage (index);
+                auto* page = shownPage (overlay);
+                ASSERT_NE (page, nullptr);
+                page->layoutForWidth (width);
+
+                const auto image = paintWholePage (*page);
+                const auto background = image.getPixelAt (0, 0);
+                for (const auto& margin : { juce::Rectangle<int> (0, 0, 24, image.getHeight()),
+                                            juce::Rectangle<int> (width - 24, 0, 24, image.getHeight()) })
+                {
+                    const auto stray = firstPixelNot (image, margin, background);
+                    EXPECT_FALSE (stray.has_value()) << HelpOverlay::kPageNames[(size_t) index] << " at width " << width
+                                                     << ": paint in the margin at "
+                                                     << (stray ? stray->toString() : juce::String()).toStdString();
+                }
+
+                if (width == HelpOverlay::minimumPageWidth)
+                    writePng (image, "narrow-" + fileStem (index) + ".png");
+            }
+        }
+    }
+
     TEST_F (HelpSnapshots, TheWindowShowsTheCurrentTabLit)
     {
         const auto brightness = [] (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); };

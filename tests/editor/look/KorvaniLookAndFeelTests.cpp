@@ -159,3 +159,24 @@ TEST_F (LookAndFeelTest, WidgetColoursAreThePalettes)
     EXPECT_EQ (lookAndFeel.getPopupMenuFont().getTypefacePtr(), KorvaniLookAndFeel::resolveStyle ("Regular"));
     EXPECT_FLOAT_EQ (lookAndFeel.getPopupMenuFont().getHeight(), 13.0f);
 }
+
+TEST_F (LookAndFeelTest, TheDeleteCrossIsDrawnThoughTheTypefaceHasNoSuchGlyph)
+{
+    // The delete button's caption is U+2715, which Montserrat lacks: it must
+    // still show as a cross in the caption colour, not as an empty box.
+    juce::TextButton button (juce::String::charToString ((juce::juce_wchar) 0x2715));
+    button.setLookAndFeel (&lookAndFeel);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    button.setColour (juce::TextButton::textColourOffId, KorvaniColours::text);
+    button.setSize (36, 30);
+    const auto image = paintOver (button, kBlack);
+    writeSnapshot (image, "button-delete-cross");
+    button.setLookAndFeel (nullptr);
+
+    // Both strokes pass through the centre; the diagonals are lit, the middle of each edge is not.
+    EXPECT_GT (image.getPixelAt (18, 15).getBrightness(), 0.6f);
+    EXPECT_GT (image.getPixelAt (15, 12).getBrightness(), 0.4f);
+    EXPECT_GT (image.getPixelAt (21, 12).getBrightness(), 0.4f);
+    EXPECT_LT (image.getPixelAt (18, 11).getBrightness(), 0.2f) << "a cross, not a box";
+    EXPECT_LT (image.getPixelAt (14, 15).getBrightness(), 0.2f) << "a cross, not a box";
+}
