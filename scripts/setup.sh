@@ -29,6 +29,7 @@ PACKAGES=(
     libxrandr-dev libxcursor-dev libgl-dev lv2-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
+    jackd2 xdotool x11-apps netpbm
 )
 
 install_missing_packages() {
