@@ -30,6 +30,7 @@ PACKAGES=(
     liblilv-dev sordi
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps
+    jackd2 netpbm
 )
 
 install_missing_packages() {
