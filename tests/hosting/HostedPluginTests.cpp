@@ -3,53 +3,11 @@
 // output, snap what is played to the chord under the host's playhead, sound
 // through the built-in piano, and take their saved state back. (Damaged state
 // is the unit tests' business: here the host's own wrapper would refuse it.)
-#include "HostedPlugin.h"
-
-#include <gtest/gtest.h>
+#include "HostedFormat.h"
 
 namespace
 {
-    enum class Format { vst3, lv2 };
-
-    std::string formatName (const testing::TestParamInfo<Format>& info)
-    {
-        return info.param == Format::vst3 ? "VST3" : "LV2";
-    }
-
-    class HostedPluginTest : public testing::TestWithParam<Format>
-    {
-    protected:
-        void SetUp() override
-        {
-            if (GetParam() == Format::vst3)
-            {
-                format = std::make_unique<juce::VST3PluginFormat>();
-                // The binary sits in Korvani.vst3/Contents/<architecture>/.
-                const auto bundle = juce::File (KORVANI_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-                format->findAllTypesForFile (descriptions, bundle.getFullPathName());
-            }
-            else
-            {
-                format = std::make_unique<juce::LV2PluginFormat>();
-                format->searchPathsForPlugins (juce::FileSearchPath (juce::File (KORVANI_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
-                format->findAllTypesForFile (descriptions, KORVANI_LV2_URI);
-            }
-            ASSERT_EQ (descriptions.size(), 1);
-        }
-
-        std::unique_ptr<HostedPlugin> load()
-        {
-            juce::String error;
-            auto instance = format->createInstanceFromDescription (*descriptions[0], HostedPlugin::kSampleRate,
-                                                                   HostedPlugin::kBlockSize, error);
-            EXPECT_TRUE (error.isEmpty()) << error;
-            return std::make_unique<HostedPlugin> (std::move (instance));
-        }
-
-        juce::ScopedJuceInitialiser_GUI framework;
-        std::unique_ptr<juce::AudioPluginFormat> format;
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-    };
+    using HostedPluginTest = HostedFormatTest;
 
     juce::MidiMessage on (int note, int channel = 1) { return juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100); }
     juce::MidiMessage off (int note, int channel = 1) { return juce::MidiMessage::noteOff (channel, note); }
@@ -120,4 +78,4 @@ TEST_P (HostedPluginTest, TakesItsSavedStateBack)
     EXPECT_EQ (second->play ({ on (61) }), (std::vector<SentEvent> { { true, 60, 1 } }));
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, testing::Values (Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, testing::Values (HostedFormat::vst3, HostedFormat::lv2), hostedFormatName);
