@@ -91,8 +91,10 @@ public:
     {
         auto r = getLocalBounds();
         strip.setBounds (r.removeFromTop (TransportStrip::kHeight));
+        // A window resized from outside (the window manager, a script) gives
+        // the editor the room under the strip; it scales its canvas to fit.
         if (editor != nullptr && ! fitting)
-            editor->setBounds (r.withSize (editor->getWidth(), editor->getHeight()).withPosition (r.getPosition()));
+            editor->setBounds (r);
     }
 
     TransportStrip strip;
