@@ -192,7 +192,7 @@ PianoRollDisplay::PlayingColumn PianoRollDisplay::paintColumns (juce::Graphics& 
                                                     (int) ChordMapGeometry::kHeaderHeight,
                                                     juce::roundToInt (column.drawnWidth - 8.0f),
                                                     juce::roundToInt (geo.gridHeight)),
-                              juce::Justification::centred, 3);
+                              juce::Justification::centred, 3, 1.0f);
         }
         else
         {
