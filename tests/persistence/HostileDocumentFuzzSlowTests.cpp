@@ -9,6 +9,7 @@
 #include "persistence/StateDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
+#include "support/StateFrame.h"
 #include "untrusted/AttackDocuments.h"
 #include "untrusted/UntrustedXml.h"
 #include "userfiles/SavedChordSets.h"
@@ -185,17 +186,6 @@ namespace
         juce::String root;
     };
 
-    juce::MemoryBlock frameAround (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return block;
-    }
-
     juce::MemoryBlock saved (KorvaniMidiFxProcessor& p)
     {
         juce::MemoryBlock block;
@@ -246,7 +236,7 @@ TEST (HostileDocumentsSlow, StateDocumentsAreRefusedUnchangedOrReadIntoRange)
     for (unsigned seed = 0; seed < kDocuments; ++seed)
     {
         const auto text = DocumentMaker (seed, "KorvaniState").make();
-        const auto frame = frameAround (text);
+        const auto frame = stateFrameAround (text);
         const auto accepted = StateDocumentFormat::read (frame.getData(), (int) frame.getSize()).has_value();
         if (accepted)
         {

@@ -1,5 +1,6 @@
 #include "persistence/StateDocument.h"
 #include "support/ProcessorHarness.h"
+#include "support/StateFrame.h"
 #include "untrusted/AttackDocuments.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +9,6 @@
 
 namespace
 {
-    /** A frame around any text, as a host would hand it back. */
-    juce::MemoryBlock rawFrame (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return block;
-    }
-
     juce::MemoryBlock frameOf (const juce::String& xml)
     {
         juce::MemoryBlock block;
@@ -364,7 +353,7 @@ TEST (StateDocument, HostileDocumentsAreRefusedAndChangeNothing)
 
     for (const auto& [name, text] : cases)
     {
-        restore (h.processor, rawFrame (text));
+        restore (h.processor, stateFrameAround (text));
         EXPECT_EQ (save (h.processor), before) << name;
     }
 }
