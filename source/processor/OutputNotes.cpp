@@ -28,26 +28,25 @@ void OutputNotes::ask (Request request) noexcept
     requests.push_back (request);
 }
 
-void OutputNotes::start (int statusByte, int note, int velocity, int sample, Part part) noexcept
+void OutputNotes::askNote (Kind kind, int statusByte, int note, int velocity, int sample, Part part) noexcept
 {
     Request r;
     r.sample = sample;
-    r.kind = Kind::noteOn;
+    r.kind = kind;
     r.part = part;
     r.numBytes = 3;
     r.bytes = { (juce::uint8) statusByte, (juce::uint8) (note & 0x7F), (juce::uint8) (velocity & 0x7F) };
     ask (r);
 }
 
+void OutputNotes::start (int statusByte, int note, int velocity, int sample, Part part) noexcept
+{
+    askNote (Kind::noteOn, statusByte, note, velocity, sample, part);
+}
+
 void OutputNotes::stop (int statusByte, int note, int velocity, int sample, Part part) noexcept
 {
-    Request r;
-    r.sample = sample;
-    r.kind = Kind::noteOff;
-    r.part = part;
-    r.numBytes = 3;
-    r.bytes = { (juce::uint8) statusByte, (juce::uint8) (note & 0x7F), (juce::uint8) (velocity & 0x7F) };
-    ask (r);
+    askNote (Kind::noteOff, statusByte, note, velocity, sample, part);
 }
 
 void OutputNotes::pass (const juce::uint8* data, int numBytes, int sample) noexcept

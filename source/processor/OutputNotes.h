@@ -74,6 +74,7 @@ private:
     }
 
     void ask (Request request) noexcept;
+    void askNote (Kind kind, int statusByte, int note, int velocity, int sample, Part part) noexcept;
     void applyNoteOn (const Request& r, juce::MidiBuffer& midi, juce::MidiBuffer& forTake);
     void applyNoteOff (const Request& r, juce::MidiBuffer& midi, juce::MidiBuffer& forTake);
     void applyRelease (int channel, int sample, juce::MidiBuffer& midi, juce::MidiBuffer& forTake);
