@@ -53,7 +53,7 @@ TransportStrip::TransportStrip (PracticeTransport& transportToControl)
     addAndMakeVisible (position);
 
     refresh();
-    startTimerHz (30);
+    keepTimerInStep();
 }
 
 TransportStrip::~TransportStrip()
@@ -65,6 +65,20 @@ void TransportStrip::togglePlaying()
 {
     transport.togglePlaying();
     refresh();
+    keepTimerInStep();
+}
+
+void TransportStrip::timerCallback()
+{
+    refresh();
+    keepTimerInStep();
+}
+
+void TransportStrip::keepTimerInStep()
+{
+    const auto hz = transport.isPlayRequested() ? kPlayingRefreshHz : kStoppedRefreshHz;
+    if (! isTimerRunning() || getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
 }
 
 void TransportStrip::setClickOn (bool on)

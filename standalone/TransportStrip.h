@@ -37,7 +37,12 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override { refresh(); }
+    void timerCallback() override;
+    // Follows the play head 30 times a second while playing; stopped, it only
+    // looks now and then for the audio device going away.
+    void keepTimerInStep();
+    static constexpr int kPlayingRefreshHz = 30;
+    static constexpr int kStoppedRefreshHz = 4;
 
     PracticeTransport& transport;
     juce::TextButton playButton { "Play" };

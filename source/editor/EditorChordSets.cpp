@@ -28,8 +28,9 @@ void KorvaniMidiFxEditor::buildChordSetControls()
     deleteChordsButton.onClick = [this] { openDeleteChordsConfirmPopover(); };
     addToCanvas (deleteChordsButton, "deleteChordsButton");
 
-    // + CHORD and - CHORD fork the pattern over the custom set while a pattern
-    // plays, and CLEAR empties the set: chords no saved set holds are asked for.
+    // + CHORD, - CHORD and a click on the map fork the pattern over the custom
+    // set while a pattern plays, and CLEAR empties the set: chords no saved
+    // set holds are asked for.
     addChordButton.onClick = [this]
     {
         const auto forks = ! processor.getSelection().useCustomProgression;
@@ -47,6 +48,10 @@ void KorvaniMidiFxEditor::buildChordSetControls()
             guardUnsavedCustomChords (removeChordButton, EditorTexts::replaceQuestion, EditorTexts::replaceAction, remove);
         else
             remove();
+    };
+    chordMap.askBeforeForking = [this] (std::function<void()> fork)
+    {
+        guardUnsavedCustomChords (chordMap, EditorTexts::replaceQuestion, EditorTexts::replaceAction, std::move (fork));
     };
     clearChordsButton.onClick = [this]
     {

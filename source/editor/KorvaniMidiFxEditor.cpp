@@ -305,6 +305,7 @@ void KorvaniMidiFxEditor::runTimerDuties (juce::uint32 nowMs)
             setBounds (getX(), getY(), *width, EditorLayout::heightForWidth (*width));
 
     refreshFromProcessor();
+    chordMap.refreshIfChanged();
 }
 
 void KorvaniMidiFxEditor::showLearnOutcomeIfNew()

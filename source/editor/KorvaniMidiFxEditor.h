@@ -5,6 +5,7 @@
 #include "editor/help/HelpOverlay.h"
 #include "editor/look/KorvaniLookAndFeel.h"
 #include "editor/widgets/FavoriteStarButton.h"
+#include "editor/widgets/HoverTooltips.h"
 #include "editor/widgets/MidiDragArea.h"
 #include "editor/widgets/MidiDropOverlay.h"
 #include "editor/widgets/StepperControl.h"
@@ -164,7 +165,7 @@ private:
 
     KorvaniLookAndFeel lookAndFeel;
     ContentShell contentShell;
-    juce::TooltipWindow tooltipWindow { this };
+    HoverTooltips tooltips { *this };
 
     juce::TextButton helpButton { "i" };
     juce::TextButton pianoButton;

@@ -64,8 +64,20 @@ double PianoRollDisplay::xToBeat (float x) const
 //==============================================================================
 void PianoRollDisplay::timerCallback()
 {
-    for (const auto& area : areaToRefresh())
-        repaint (area);
+    refreshIfChanged();
+}
+
+void PianoRollDisplay::refreshIfChanged()
+{
+    const auto area = areaToRefresh();
+    for (const auto& rectangle : area)
+        repaint (rectangle);
+
+    const auto moving = ! area.isEmpty() || shown.soundingLitPitchClasses != 0 || shown.glowFading;
+    if (moving && ! isTimerRunning())
+        startTimer (kTimerIntervalMs);
+    else if (! moving && isTimerRunning())
+        stopTimer();
 }
 
 juce::RectangleList<int> PianoRollDisplay::areaToRefresh() const

@@ -20,8 +20,10 @@ class KorvaniMidiFxProcessor;
 
     It computes no music: every paint and every mouse event reads one frame
     from the processor (ChordMapFrame) and every edit is a processor operation.
-    A timer looks for changes 30 times a second and repaints only what
-    changed. Message thread only. */
+    It repaints only what changed. While something on it moves (a tone
+    glows or fades, the playing chord just moved on) its own timer looks 30
+    times a second; at rest that timer stops and the window's refresh looks
+    instead, so an idle window wakes nothing of the map's. Message thread only. */
 class PianoRollDisplay : public juce::Component,
                          public juce::Timer
 {
@@ -49,6 +51,10 @@ public:
     void resized() override {}
     void timerCallback() override;
 
+    /** Repaints what changed since the last paint, and runs the map's own
+        timer only while something moves. The window calls it on every tick. */
+    void refreshIfChanged();
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -75,6 +81,12 @@ public:
     /** The millisecond counter the throttle and the glow use. */
     using Clock = std::function<juce::uint32()>;
     void setClock (Clock newClock) { clock = std::move (newClock); }
+
+    /** Asked before a click on a pattern makes it the user's chords, which
+        replaces the custom set: it runs fork now, later (once the user
+        agrees) or never. The window asks when the set is not saved; unset,
+        the click goes ahead. */
+    std::function<void (std::function<void()> fork)> askBeforeForking;
 
     /** Where the guide file goes (the user's private drag folder by default). */
     void setGuideFolder (const juce::File& folder) { guideFolder = folder; }
@@ -108,6 +120,7 @@ private:
     void sendBoundaryBeat (float x);
     void startGuideDrag();
     void toggleCell (int chordIndex, int pitchClass);
+    void applyCellToggle (int chordIndex, int pitchClass);
     void resetTiming();
 
     KorvaniMidiFxProcessor& processor;

@@ -145,6 +145,25 @@ void PianoRollDisplay::resetTiming()
 
 void PianoRollDisplay::toggleCell (int chordIndex, int pitchClass)
 {
+    if (processor.getSelection().useCustomProgression || askBeforeForking == nullptr)
+    {
+        applyCellToggle (chordIndex, pitchClass);
+        return;
+    }
+
+    juce::Component::SafePointer<PianoRollDisplay> safeThis (this);
+    askBeforeForking ([safeThis, chordIndex, pitchClass]
+    {
+        if (safeThis != nullptr)
+        {
+            safeThis->applyCellToggle (chordIndex, pitchClass);
+            safeThis->repaint();
+        }
+    });
+}
+
+void PianoRollDisplay::applyCellToggle (int chordIndex, int pitchClass)
+{
     const auto selection = processor.getSelection();
     const auto& library = processor.getPatternLibrary();
 

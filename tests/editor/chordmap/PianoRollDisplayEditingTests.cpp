@@ -66,6 +66,35 @@ TEST (ChordMapEditing, AClickOnAPatternsSecondChordForksItAndAuditionsTheNote)
     EXPECT_TRUE (noteOnsIn (f.harness.process()).empty());
 }
 
+TEST (ChordMapEditing, AClickThatWouldForkAPatternWaitsForTheAnswer)
+{
+    ChordMapFixture f;
+    selectPattern (f.processor(), 0, 4);
+    std::vector<std::function<void()>> asked;
+    f.map->askBeforeForking = [&] (std::function<void()> fork) { asked.push_back (std::move (fork)); };
+
+    f.click (f.cell (1, 69));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_FALSE (f.processor().getSelection().useCustomProgression) << "nothing forks before the answer";
+
+    asked.front()();
+    EXPECT_TRUE (f.processor().getSelection().useCustomProgression);
+    EXPECT_EQ (slotNotes (f.processor(), 1), (std::vector<int> { 2, 7, 9, 11 }));
+
+    // Editing the user's own chords asks nothing.
+    f.click (f.cell (1, 69));
+    EXPECT_EQ (asked.size(), 1u);
+    EXPECT_EQ (slotNotes (f.processor(), 1), (std::vector<int> { 2, 7, 11 }));
+
+    // An answer that arrives after the map has gone does nothing.
+    selectPattern (f.processor(), 0, 4);
+    f.click (f.cell (1, 69));
+    ASSERT_EQ (asked.size(), 2u);
+    f.map.reset();
+    asked.back()();
+    EXPECT_FALSE (f.processor().getSelection().useCustomProgression);
+}
+
 TEST (ChordMapEditing, StretchedColumnsEditTheirPatternChord)
 {
     ChordMapFixture f (stretchedLibrary());

@@ -209,6 +209,32 @@ TEST (ChordMapPaint, TheTimerRepaintsOnlyWhatChanged)
     }
 }
 
+TEST (ChordMapPaint, ItsOwnTimerRunsOnlyWhileSomethingMoves)
+{
+    ChordMapFixture f;
+    selectPattern (f.processor(), 0, 4);
+    f.harness.process();
+    f.snapshot();
+    f.map->refreshIfChanged();
+    EXPECT_FALSE (f.map->isTimerRunning()) << "at rest the window's refresh looks for changes";
+
+    struct Step { const char* what; std::function<void()> make; bool running; };
+    const Step steps[] {
+        { "a tone starts", [&] { f.playNote (64, 0.0); }, true },
+        { "it sounds on", [&] { f.snapshot(); }, true },
+        { "it stops and fades", [&] { f.releaseNote (64); f.snapshot(); }, true },
+        { "the fade ends", [&] { f.now += 500; f.snapshot(); }, false },
+        { "the progression changes", [&] { f.processor().setKeyOffset (2); }, true },
+        { "it has been shown", [&] { f.snapshot(); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        step.make();
+        f.map->refreshIfChanged();
+        EXPECT_EQ (f.map->isTimerRunning(), step.running) << step.what;
+    }
+}
+
 TEST (ChordMapPaint, AStalePlayingChordLightsNoColumn)
 {
     ChordMapFixture f;

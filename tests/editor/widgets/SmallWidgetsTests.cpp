@@ -2,6 +2,7 @@
 #include "editor/look/KorvaniColours.h"
 #include "editor/look/KorvaniLookAndFeel.h"
 #include "editor/widgets/FavoriteStarButton.h"
+#include "editor/widgets/HoverTooltips.h"
 #include "editor/widgets/MidiDragArea.h"
 #include "editor/widgets/MidiDropOverlay.h"
 
@@ -186,4 +187,29 @@ TEST (MidiDropOverlay, VeilsTheWindowWithADashedBoxAndTwoLinesAndTakesNoClicks)
     EXPECT_EQ (countNear (image, { 14, 447, 912, 5 }, KorvaniColours::text, 10), 0);
     EXPECT_GT (countNear (image, { 14, 452, 912, 20 }, KorvaniColours::muted, 10), 200);
     EXPECT_EQ (countNear (image, { 14, 300, 912, 90 }, KorvaniColours::text, 10), 0);
+}
+
+TEST (HoverTooltips, ATooltipWindowWatchesTheMouseOnlyWhileItIsOverTheOwner)
+{
+    juce::Component owner;
+    juce::TextButton child;
+    owner.setBounds (0, 0, 200, 100);
+    child.setBounds (10, 10, 50, 20);
+    owner.addAndMakeVisible (child);
+    HoverTooltips tooltips (owner);
+    EXPECT_FALSE (tooltips.isWatching());
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &child, &child, now, {}, now, 0, false);
+    tooltips.mouseEnter (e);
+    ASSERT_TRUE (tooltips.isWatching());
+    EXPECT_EQ (owner.getNumChildComponents(), 2) << "the tooltip window shows inside the owner";
+    tooltips.mouseEnter (e);
+    EXPECT_EQ (owner.getNumChildComponents(), 2) << "one window however often the mouse enters";
+
+    tooltips.mouseExit (e); // the mouse is over nothing of the owner's now
+    EXPECT_FALSE (tooltips.isWatching());
+    EXPECT_EQ (owner.getNumChildComponents(), 1);
 }

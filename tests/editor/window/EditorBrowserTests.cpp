@@ -1,6 +1,9 @@
 #include "editor/window/WindowFixture.h"
 
 #include "editor/look/KorvaniColours.h"
+#include "editor/widgets/FavoriteStarButton.h"
+#include "editor/widgets/StepperControl.h"
+#include "userfiles/UserFiles.h"
 
 namespace
 {
@@ -165,4 +168,39 @@ TEST_F (EditorBrowser, ChoosingTheCurrentPatternAgainKeepsACustomSetPlaying)
 
     choose ("patternBox", box ("patternBox").getSelectedId() == 1 ? 2 : 1);
     EXPECT_FALSE (h.processor.getSelection().useCustomProgression) << "another pattern replaces the set";
+}
+
+TEST_F (EditorBrowser, TheStarAndTheSteppersAnswerTheMouse)
+{
+    const auto favoritesFile = UserFiles (h.documents.getFile()).getFavoritesFile();
+    const auto& library = h.processor.getPatternLibrary();
+    const auto currentId = [&] { return library[(size_t) h.processor.getSelection().currentPatternIndex].id; };
+
+    auto& star = control<FavoriteStarButton> ("favoriteButton");
+    clickAt (star, star.getLocalBounds().getCentre().toFloat());
+    EXPECT_EQ (favoritesFile.loadFileAsString(), currentId()) << "the star writes the favourites file";
+    editor->runTimerDuties (juce::Time::getMillisecondCounter());
+    EXPECT_TRUE (star.isFavorite);
+
+    clickAt (star, star.getLocalBounds().getCentre().toFloat());
+    EXPECT_TRUE (favoritesFile.loadFileAsString().isEmpty()) << "a second press takes it back";
+    editor->runTimerDuties (juce::Time::getMillisecondCounter());
+    EXPECT_FALSE (star.isFavorite);
+
+    // A press on a stepper's arrow steps, the upper arrow towards row 1.
+    choose ("modeBox", locrian);
+    choose ("patternBox", 2);
+    auto& patternStepper = control<StepperControl> ("patternStepper");
+    clickAt (patternStepper, patternStepper.layout().increment.getCentre());
+    EXPECT_EQ (box ("patternBox").getSelectedId(), 1);
+    EXPECT_EQ (h.processor.getSelection().currentPatternIndex, editor->getVisiblePatternIndices()[0]);
+
+    h.processor.setKeyOffset (4);
+    editor->runTimerDuties (juce::Time::getMillisecondCounter());
+    auto& keyStepper = control<StepperControl> ("keyStepper");
+    clickAt (keyStepper, keyStepper.layout().increment.getCentre());
+    EXPECT_EQ (h.processor.getSelection().keyOffset, 5);
+    clickAt (keyStepper, keyStepper.layout().decrement.getCentre());
+    clickAt (keyStepper, keyStepper.layout().decrement.getCentre());
+    EXPECT_EQ (h.processor.getSelection().keyOffset, 3);
 }

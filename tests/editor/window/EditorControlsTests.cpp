@@ -25,6 +25,16 @@ namespace
             refresh();
         }
 
+        /** A click on the map's cell of a note in a display column, as a user makes it. */
+        void clickMapCell (int column, int note)
+        {
+            auto& map = control<PianoRollDisplay> ("chordMap");
+            const ChordMapGeometry geo { map.getWidth(), map.getHeight() };
+            const auto display = map.currentDisplayProgression();
+            const auto c = geo.column (display.segments.at ((size_t) column), display.totalBeats);
+            clickAt (map, { (c.start + c.end) * 0.5f, geo.rowTop (note) + geo.rowHeight * 0.5f });
+        }
+
         std::vector<std::vector<int>> customChords()
         {
             const auto set = h.processor.getCustomChordSet();
@@ -241,6 +251,19 @@ TEST_F (EditorControls, ClicksThatWouldLoseUnsavedCustomChordsAskFirst)
 
     click ("addChordButton"); // would fork the pattern over the set
     ASSERT_NE (openPopover<ConfirmChordsPopover>(), nullptr);
+    EXPECT_EQ (customChords(), (std::vector<std::vector<int>> { A, B, C }));
+    ASSERT_TRUE (confirm());
+    EXPECT_TRUE (h.processor.getSelection().useCustomProgression);
+    EXPECT_NE (customChords(), (std::vector<std::vector<int>> { A, B, C }));
+
+    // So does a click on the map while a pattern plays.
+    h.processor.clearCustomChords();
+    useCustomChordsABC();
+    h.processor.selectPattern (h.processor.getSelection().currentPatternIndex == 0 ? 1 : 0);
+    refresh();
+    clickMapCell (0, 61);
+    ASSERT_NE (openPopover<ConfirmChordsPopover>(), nullptr);
+    EXPECT_FALSE (h.processor.getSelection().useCustomProgression);
     EXPECT_EQ (customChords(), (std::vector<std::vector<int>> { A, B, C }));
     ASSERT_TRUE (confirm());
     EXPECT_TRUE (h.processor.getSelection().useCustomProgression);

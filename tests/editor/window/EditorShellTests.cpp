@@ -490,6 +490,7 @@ TEST_F (EditorShell, AnIdleWindowAsksForNoRepaint)
     auto& window = open();
     window.setVisible (true);
     window.runTimerDuties (1000);
+    window.createComponentSnapshot (window.getLocalBounds()); // what a first paint shows, the map's included
 
     auto* counter = new RepaintCounter();
     window.setCachedComponentImage (counter);
@@ -497,6 +498,7 @@ TEST_F (EditorShell, AnIdleWindowAsksForNoRepaint)
     for (int tick = 0; tick < 30; ++tick)
         window.runTimerDuties (1000 + (juce::uint32) tick * 66);
     EXPECT_EQ (counter->invalidations, 0);
+    EXPECT_FALSE (control<juce::Timer> ("chordMap").isTimerRunning()) << "an idle map wakes nothing";
 
     h.processor.internalSound = ! h.processor.internalSound.load();
     window.runTimerDuties (4000);

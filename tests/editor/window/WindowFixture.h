@@ -49,19 +49,23 @@ struct WindowFixture : public ::testing::Test
 
     void clickButton (juce::Button& button)
     {
-        if (! button.isEnabled())
-            return;
+        if (button.isEnabled())
+            clickAt (button, button.getLocalBounds().getCentre().toFloat());
+    }
 
+    /** A left press and release at a point of a component (its own
+        coordinates), delivered to the component's handlers as the mouse
+        reaches them. */
+    static void clickAt (juce::Component& target, juce::Point<float> at)
+    {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto centre = button.getLocalBounds().getCentre().toFloat();
         const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent down (source, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+        const juce::MouseEvent down (source, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     &button, &button, now, centre, now, 1, false);
-        const juce::MouseEvent up (source, centre, juce::ModifierKeys(),
+                                     &target, &target, now, at, now, 1, false);
+        const juce::MouseEvent up (source, at, juce::ModifierKeys(),
                                    juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                   &button, &button, now, centre, now, 1, false);
-        auto& target = static_cast<juce::Component&> (button); // the button's own handlers, as the mouse reaches them
+                                   &target, &target, now, at, now, 1, false);
         target.mouseDown (down);
         target.mouseUp (up);
     }
