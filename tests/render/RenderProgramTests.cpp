@@ -506,6 +506,10 @@ TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
     const std::vector<Case> cases {
         { "missing melody", { "absent.mid", "-o", "out.mid" }, 1, "absent.mid: there is no such file." },
         { "a folder without melodies", { "sub", "-o", "out" }, 1, "There are no MIDI files (.mid or .midi) in sub." },
+        { "an output folder that is a file", { "melody.mid", "--jobs", "1", "-o", "notes.txt" }, 1,
+          "notes.txt: it is not a folder." },
+        { "a batch with an unknown pattern", { "melody.mid", "--jobs", "1", "--pattern", "1564_major", "-o", "out" }, 2,
+          "there is no pattern with the id \"1564_major\"" },
         { "not a MIDI file", { "notes.txt", "-o", "out.mid" }, 1, "notes.txt doesn't look like a MIDI file." },
         { "melody that never ends", { "/dev/zero", "-o", "out.mid" }, 1, "zero is too large to import." },
         { "SMPTE time", { "film.mid", "-o", "out.mid" }, 1, "That MIDI file uses SMPTE timing" },
