@@ -52,6 +52,11 @@ namespace BatchRender
             return true;
         }
 
+        juce::String skippedLine (const BatchFiles::Entry& entry)
+        {
+            return "Skipped " + entry.output.getFullPathName() + ": it is already there (--overwrite replaces it)";
+        }
+
         /** Runs the files, a few at once, each on one thread from start to end. */
         class Renderer
         {
@@ -141,10 +146,14 @@ namespace BatchRender
                 {
                     fraction.store (done, std::memory_order_relaxed);
                     return ! interrupted();
-                });
+                }, ! options.overwrite);
 
                 if (outcome.exitStatus == RenderJob::interrupted)
                     return { State::interrupted, {} };
+
+                // Something else wrote it meanwhile: kept, like a file that was there from the start.
+                if (outcome.keptExisting)
+                    return { State::skipped, skippedLine (entry) };
 
                 if (outcome.exitStatus != RenderJob::succeeded)
                     return failedWith (outcome.error);
@@ -216,8 +225,7 @@ namespace BatchRender
             if (entry.problem.isNotEmpty())
                 results[i] = { State::failed, entry.name + ": " + entry.problem };
             else if (! options.overwrite && (entry.output.exists() || entry.output.isSymbolicLink()))
-                results[i] = { State::skipped, "Skipped " + entry.output.getFullPathName()
-                                                   + ": it is already there (--overwrite replaces it)" };
+                results[i] = { State::skipped, skippedLine (entry) };
             else if (const auto made = entry.output.getParentDirectory().createDirectory(); made.failed())
                 results[i] = { State::failed, entry.name + ": couldn't make the folder "
                                                    + entry.output.getParentDirectory().getFullPathName() + ": "

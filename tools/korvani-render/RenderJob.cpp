@@ -229,7 +229,8 @@ namespace RenderJob
         });
     }
 
-    Outcome render (const RenderOptions& options, const MelodyFile& melody, const Setup& setup, const Progress& progress)
+    Outcome render (const RenderOptions& options, const MelodyFile& melody, const Setup& setup, const Progress& progress,
+                    bool keepExisting)
     {
         const auto preview = options.command == RenderOptions::Command::preview;
         juce::String error;
@@ -328,8 +329,18 @@ namespace RenderJob
         }
 
         for (auto* file : { midiFile.get(), wavFile.get() })
-            if (file != nullptr && ! file->commit (error))
-                return failure (failed, error);
+        {
+            if (file == nullptr)
+                continue;
+
+            auto existed = false;
+            if (keepExisting ? file->commitIfAbsent (error, existed) : file->commit (error))
+                continue;
+
+            auto outcome = failure (failed, existed ? file->getTarget().getFullPathName() + " is already there." : error);
+            outcome.keptExisting = existed;
+            return outcome;
+        }
 
         Outcome outcome;
         // The length asked for: the transport itself stops on the first block boundary after it.

@@ -24,6 +24,7 @@ namespace RenderJob
         int exitStatus = succeeded;
         juce::String error;            // one line, when the render did not succeed
         juce::StringArray report;      // what was written, one line each
+        bool keptExisting = false;     // nothing written: keepExisting was asked and the output was there
     };
 
     /** Runs a render or preview command. interruptRequested is polled
@@ -53,9 +54,11 @@ namespace RenderJob
 
     /** Renders one melody (or, for a preview, the progression) into the
         options' output files with a processor of its own. Safe to run on
-        several threads at once, each with its own options. */
+        several threads at once, each with its own options. With
+        keepExisting an output that is there by the time it is finished is
+        left as it is. */
     Outcome render (const RenderOptions& options, const MelodyFile& melody, const Setup& setup,
-                    const Progress& progress = {});
+                    const Progress& progress = {}, bool keepExisting = false);
 
     /** Reads a saved state document: the host's frame as it is, or the
         KorvaniState XML text, which gets framed. Fails for anything that is
