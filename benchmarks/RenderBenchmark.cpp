@@ -2,9 +2,11 @@
 // two-note chord every bar, 120 bpm: 128 s of music) at 48 kHz in
 // 512-sample blocks. RenderMelody is the whole job as the program runs it
 // (reading the file, building the processor, which decodes the piano's
-// recordings, playing it offline, writing the files), with and without the
-// WAV; OfflineHost is the block loop alone, on a processor built once.
-// "x_realtime" is how many times faster than the music plays the work is.
+// recordings only when the WAV is written, playing it offline, writing the
+// files), with and without the WAV; OfflineHost is the block loop alone, on a
+// processor built once. "x_realtime" is how many times faster than the music
+// plays the work is. scripts/render-benchmark.py times the program itself,
+// process start included, on one melody and on a folder of 100.
 #include "BenchmarkSupport.h"
 #include "korvani-render/MelodyFile.h"
 #include "korvani-render/OfflineHost.h"

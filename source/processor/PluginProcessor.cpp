@@ -37,6 +37,7 @@ KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary
 KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary, Options options)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       library (patternLibrary != nullptr ? std::move (patternLibrary) : std::make_shared<const PatternList>()),
+      piano (options.builtInPiano),
       userFiles (std::move (options.documentsFolder)),
       versionUrl (std::move (options.versionUrl))
 {

@@ -48,6 +48,10 @@ public:
     {
         juce::File documentsFolder = UserFiles::defaultDocumentsFolder();
         juce::String versionUrl = UpdateCheck::kVersionUrl; // empty: no update check
+        // false: the built-in piano is left out (its recordings are never
+        // decoded) and the audio output stays silent; for offline renders and
+        // tests that only want the MIDI.
+        bool builtInPiano = true;
     };
 
     /** Uses the compiled-in library unless another is given (tests, tools). */

@@ -570,6 +570,7 @@ namespace MidiChordImport
         }
 
         const auto origin = std::floor ((firstStart + kEarlyStartAllowance) / kBeatsPerBar) * kBeatsPerBar;
+        result.windowStartBeat = origin;
 
         for (auto& note : notes)
         {

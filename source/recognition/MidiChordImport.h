@@ -48,6 +48,7 @@ namespace MidiChordImport
         std::vector<Chord> chords;   // in time order, covering [0, bars * 4) without gaps
         int bars = 4;                // loop length: 1, 2, 4 or 8
         bool truncated = false;      // the music ran past eight bars; only the first eight were used
+        double windowStartBeat = 0.0; // where the analysed window (chord beat 0) starts in the notes' own beats
     };
 
     /** One chord template used to score how chord-like a stretch of music is. */

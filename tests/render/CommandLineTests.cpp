@@ -78,7 +78,18 @@ TEST (RenderCommandLine, RefusesOptionsThatDoNotBelongTogether)
         { { "melody.mid", "--pattern", "x", "--mode", "major", "-o", "o.mid" }, "either with --pattern or with --mode" },
         { { "melody.mid", "--pattern", "x", "--mood", "Dark", "-o", "o.mid" }, "either with --pattern or with --mode" },
         { { "melody.mid", "--preview", "-o", "o.mid" }, "--preview renders the progression itself" },
-        { { "melody.mid", "other.mid", "-o", "o.mid" }, "give only one melody file" },
+        { { "melody.mid", "other.mid" }, "several melodies or a folder need the output folder: give -o FOLDER" },
+        { { "melody.mid", "other.mid", "--wav", "x.wav", "-o", "out" }, "--wav can't be used for several melodies" },
+        { { "melody.mid", "--jobs", "0", "-o", "out" }, "--jobs must be a whole number from 1 to 256" },
+        { { "melody.mid", "--jobs", "two", "-o", "out" }, "--jobs must be a whole number from 1 to 256" },
+        { { "melody.mid", "--suffix", "../up", "-o", "out" }, "--suffix can't contain a slash" },
+        { { "melody.mid", "--suffix", "a\\b", "-o", "out" }, "--suffix can't contain a slash" },
+        { { "melody.mid", "--suffix", "a\nb", "-o", "out" }, "--suffix can't contain a slash" },
+        { { "melody.mid", "--suffix=", "-o", "out" }, "--suffix needs a text" },
+        { { "melody.mid", "--overwrite=yes", "-o", "out" }, "--overwrite takes no value" },
+        { { "--preview", "--jobs", "2", "-o", "o.mid" }, "--jobs can't be used with --preview" },
+        { { "--chords", "a.mid", "--recursive" }, "--recursive can't be used with --chords" },
+        { { "melody.mid", "", "-o", "out" }, "an empty melody file name" },
         { { "melody.mid", "-o", "same.mid", "--wav", "same.mid" }, "--output and --wav name the same file" },
         { { "melody.mid", "--json", "-o", "o.mid" }, "--json can't be used" },
         { { "melody.mid", "--bars", "2", "-o", "o.mid" }, "--bars can't be used without --preview" },
@@ -101,6 +112,46 @@ TEST (RenderCommandLine, RefusesOptionsThatDoNotBelongTogether)
         EXPECT_FALSE (parsed.ok());
         EXPECT_TRUE (parsed.error.contains (c.error)) << parsed.error;
     }
+}
+
+TEST (RenderCommandLine, SeveralInputsAFolderOrABatchOptionMakeABatch)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        bool batch;
+    };
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+
+    const std::vector<Case> cases {
+        { { "melody.mid", "-o", "out.mid" }, false },
+        { { "melody.mid", "other.mid", "-o", "out" }, true },
+        { { folder, "-o", "out" }, true },
+        { { "melody.mid", "--suffix", "-s", "-o", "out" }, true },
+        { { "melody.mid", "--overwrite", "-o", "out" }, true },
+        { { "melody.mid", "--recursive", "-o", "out" }, true },
+        { { "melody.mid", "--jobs=3", "-o", "out" }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto parsed = parse (c.arguments);
+        ASSERT_TRUE (parsed.ok()) << parsed.error;
+        EXPECT_EQ (parsed.options.batch, c.batch);
+        EXPECT_EQ (parsed.options.melodyFile, parsed.options.inputs.getFirst());
+    }
+
+    const auto parsed = parse ({ "a.mid", "b.mid", "--recursive", "--suffix", "-in D", "--overwrite", "--jobs", "4", "-o", "out" });
+    ASSERT_TRUE (parsed.ok()) << parsed.error;
+    const auto& o = parsed.options;
+    EXPECT_EQ (o.inputs, (juce::Array<juce::File> { inWorkingDirectory ("a.mid"), inWorkingDirectory ("b.mid") }));
+    EXPECT_EQ (o.outputFile, inWorkingDirectory ("out"));
+    EXPECT_TRUE (o.recursive);
+    EXPECT_EQ (o.suffix, "-in D");
+    EXPECT_TRUE (o.overwrite);
+    EXPECT_EQ (o.jobs, 4);
 }
 
 TEST (RenderCommandLine, HelpAndVersionNeedNothingElse)

@@ -22,17 +22,39 @@ namespace
         return os << "}";
     }
 
-    std::vector<SentEvent> render (int blockSize, const std::vector<OfflineHost::InputEvent>& input, double playBeats)
+    struct Sound
+    {
+        bool builtInPiano = true;
+        bool internalSound = false;
+        bool preview = false;
+        float* peak = nullptr;   // when set, the audio is rendered and its loudest sample kept here
+    };
+
+    std::vector<SentEvent> render (int blockSize, const std::vector<OfflineHost::InputEvent>& input, double playBeats,
+                                   Sound sound = {})
     {
         TemporaryFolder documents;
-        KorvaniMidiFxProcessor processor (PatternLibrary::builtIn(), testProcessorOptions (documents.getFile()));
+        auto options = testProcessorOptions (documents.getFile());
+        options.builtInPiano = sound.builtInPiano;
+        KorvaniMidiFxProcessor processor (PatternLibrary::builtIn(), options);
         processor.selectPattern (PatternLibrary::findPatternIndex (processor.getPatternLibrary(), "1564_major_Uplifting-Emotional"));
-        processor.internalSound = false;
+        processor.internalSound = sound.internalSound;
 
         OfflineHost::Settings settings;
         settings.blockSize = blockSize;
+        settings.tailSeconds = 0.5;
+        settings.startPreview = sound.preview;
         OfflineHost host (processor, settings);
-        const auto result = host.render (input, playBeats);
+
+        float* peak = sound.peak;
+        const auto result = host.render (input, playBeats,
+                                         peak == nullptr ? OfflineHost::AudioSink()
+                                                         : [peak] (const juce::AudioBuffer<float>& audio, int numSamples)
+                                                           {
+                                                               for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                                                                   *peak = juce::jmax (*peak, audio.getMagnitude (channel, 0, numSamples));
+                                                               return true;
+                                                           });
         EXPECT_TRUE (result.completed);
 
         std::vector<SentEvent> sent;
@@ -72,5 +94,38 @@ TEST (OfflineHost, EventsLandOnTheirSampleWhateverTheBlockSize)
     {
         SCOPED_TRACE (blockSize);
         EXPECT_EQ (render (blockSize, input, 4.0), reference);
+    }
+}
+
+TEST (OfflineHost, APianoLeftOutChangesNoEventAndSoundsNothing)
+{
+    const std::vector<OfflineHost::InputEvent> input { on (0.0, 60), on (0.5, 64), off (1.0, 60), off (2.5, 64) };
+
+    struct Case
+    {
+        const char* name;
+        bool builtInPiano;
+        bool internalSound;
+        bool audible;
+    };
+
+    const std::vector<Case> cases {
+        { "the piano playing", true, true, true },
+        { "the piano turned off", true, false, false },
+        { "no piano, though the sound is on", false, true, false },
+    };
+
+    for (const auto preview : { false, true })
+    {
+        const auto reference = render (512, input, 4.0, { true, false, preview, nullptr });
+        ASSERT_FALSE (reference.empty());
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (preview ? ", previewing" : ""));
+            auto peak = 0.0f;
+            EXPECT_EQ (render (512, input, 4.0, { c.builtInPiano, c.internalSound, preview, &peak }), reference);
+            EXPECT_EQ (peak > 0.01f, c.audible) << peak;
+        }
     }
 }

@@ -25,55 +25,80 @@ namespace RenderFixtures
         std::string out, err;
     };
 
-    /** Runs the program with these arguments in folder (relative paths are
-        taken from there), its standard output and error caught in files
-        (so it sees no terminal). */
-    inline ProgramRun runRenderer (const juce::File& folder, const juce::StringArray& arguments)
+    /** The program started with these arguments in folder (relative paths
+        are taken from there), its standard output and error caught in files
+        (so it sees no terminal). finish() waits for it. */
+    class StartedRenderer
     {
-        const auto outFile = folder.getChildFile ("stdout.txt");
-        const auto errFile = folder.getChildFile ("stderr.txt");
-
-        std::vector<std::string> argumentText { KORVANI_RENDER_PROGRAM };
-        for (const auto& argument : arguments)
-            argumentText.push_back (argument.toStdString());
-
-        std::vector<char*> argv;
-        for (auto& text : argumentText)
-            argv.push_back (text.data());
-        argv.push_back (nullptr);
-
-        const auto outPath = outFile.getFullPathName().toStdString();
-        const auto errPath = errFile.getFullPathName().toStdString();
-        const auto folderPath = folder.getFullPathName().toStdString();
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen (&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-        // Relative paths on the command line are relative to the folder.
-        posix_spawn_file_actions_addchdir_np (&actions, folderPath.c_str());
-
-        pid_t child = 0;
-        const auto spawned = posix_spawn (&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy (&actions);
-
-        ProgramRun run;
-        if (spawned != 0)
+    public:
+        StartedRenderer (const juce::File& workingFolder, const juce::StringArray& arguments)
+            : folder (workingFolder), outFile (folder.getChildFile ("stdout.txt")), errFile (folder.getChildFile ("stderr.txt"))
         {
-            ADD_FAILURE() << "could not start " << KORVANI_RENDER_PROGRAM;
+            std::vector<std::string> argumentText { KORVANI_RENDER_PROGRAM };
+            for (const auto& argument : arguments)
+                argumentText.push_back (argument.toStdString());
+
+            std::vector<char*> argv;
+            for (auto& text : argumentText)
+                argv.push_back (text.data());
+            argv.push_back (nullptr);
+
+            const auto outPath = outFile.getFullPathName().toStdString();
+            const auto errPath = errFile.getFullPathName().toStdString();
+            const auto folderPath = folder.getFullPathName().toStdString();
+
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init (&actions);
+            posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen (&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen (&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+            // Relative paths on the command line are relative to the folder.
+            posix_spawn_file_actions_addchdir_np (&actions, folderPath.c_str());
+
+            if (posix_spawn (&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            {
+                ADD_FAILURE() << "could not start " << KORVANI_RENDER_PROGRAM;
+                child = 0;
+            }
+
+            posix_spawn_file_actions_destroy (&actions);
+        }
+
+        ~StartedRenderer()
+        {
+            if (child > 0)
+                finish();
+        }
+
+        pid_t pid() const noexcept { return child; }
+
+        ProgramRun finish()
+        {
+            ProgramRun run;
+            if (child <= 0)
+                return run;
+
+            int status = 0;
+            waitpid (child, &status, 0);
+            child = 0;
+            run.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+            run.out = outFile.loadFileAsString().toStdString();
+            run.err = errFile.loadFileAsString().toStdString();
+            outFile.deleteFile();
+            errFile.deleteFile();
             return run;
         }
 
-        int status = 0;
-        waitpid (child, &status, 0);
-        run.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-        run.out = outFile.loadFileAsString().toStdString();
-        run.err = errFile.loadFileAsString().toStdString();
-        outFile.deleteFile();
-        errFile.deleteFile();
-        return run;
+    private:
+        juce::File folder, outFile, errFile;
+        pid_t child = 0;
+    };
+
+    /** Runs the program to its end (see StartedRenderer). */
+    inline ProgramRun runRenderer (const juce::File& folder, const juce::StringArray& arguments)
+    {
+        return StartedRenderer (folder, arguments).finish();
     }
 
     /** The names of the files in a folder, sorted, hidden ones included. */

@@ -255,6 +255,41 @@ TEST (RenderProgram, PreviewPlaysTheBarsAskedFor)
     EXPECT_EQ (readMidi (folder.getChildFile ("preview.mid")).events.back().tick, 3 * 4 * 960);
 }
 
+TEST (RenderProgram, ReportsTheLengthAskedForInBars)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        const char* report;
+    };
+
+    const std::vector<Case> cases {
+        // 4096-sample blocks stop the transport at 1.02 bars.
+        { "one bar", { "--preview", "--bars", "1", "--block-size", "4096" }, "over 1 bar at 120 bpm" },
+        { "three bars", { "--preview", "--bars", "3", "--block-size", "4096" }, "over 3 bars at 120 bpm" },
+        // The melody's last note ends a sixteenth short of the bar line: 0.9375 bars.
+        { "a melody that ends inside its bar", { "short.mid", "--block-size", "4096" }, "over 0.94 bars at 120 bpm" },
+        // ... and one that ends 0.01 beats short of it rounds to one bar.
+        { "a melody that ends just short of its bar line", { "nearly.mid" }, "over 1 bar at 120 bpm" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryFolder folder;
+        writeMelody (folder.getChildFile ("short.mid"), { { 1, 60, 0, 1800 } });
+        writeMelody (folder.getChildFile ("nearly.mid"), { { 1, 60, 0, 1915 } });
+
+        auto arguments = c.arguments;
+        arguments.addArray ({ "-o", "out.mid" });
+        const auto run = runRenderer (folder.getFile(), arguments);
+
+        ASSERT_EQ (run.exitStatus, 0) << run.err;
+        EXPECT_TRUE (containsText (run.out, c.report)) << run.out;
+    }
+}
+
 TEST (RenderProgram, RestoresASavedStateDocument)
 {
     // A state whose custom set is one D major chord over one bar, saved as
@@ -470,7 +505,11 @@ TEST (RenderProgram, BadInputGivesOneLineItsStatusAndNoOutput)
 
     const std::vector<Case> cases {
         { "missing melody", { "absent.mid", "-o", "out.mid" }, 1, "absent.mid: there is no such file." },
-        { "melody is a folder", { "sub", "-o", "out.mid" }, 1, "it is a folder." },
+        { "a folder without melodies", { "sub", "-o", "out" }, 1, "There are no MIDI files (.mid or .midi) in sub." },
+        { "an output folder that is a file", { "melody.mid", "--jobs", "1", "-o", "notes.txt" }, 1,
+          "notes.txt: it is not a folder." },
+        { "a batch with an unknown pattern", { "melody.mid", "--jobs", "1", "--pattern", "1564_major", "-o", "out" }, 2,
+          "there is no pattern with the id \"1564_major\"" },
         { "not a MIDI file", { "notes.txt", "-o", "out.mid" }, 1, "notes.txt doesn't look like a MIDI file." },
         { "melody that never ends", { "/dev/zero", "-o", "out.mid" }, 1, "zero is too large to import." },
         { "SMPTE time", { "film.mid", "-o", "out.mid" }, 1, "That MIDI file uses SMPTE timing" },
@@ -581,6 +620,17 @@ TEST (RenderProgram, ReportsTheChordsOfAFileAsTheImportDoes)
     EXPECT_EQ ((int) second["root"], 7);
     EXPECT_EQ (second["name"].toString(), "G");
     EXPECT_EQ (juce::JSON::toString (second["pitchClasses"], true), "[2, 7, 11]");
+
+    // The chords count from the window's start; the window starts on the bar line before the first note.
+    writeMelody (folder.getChildFile ("late.mid"),
+                 { { 1, 48, 7680, 9600 }, { 1, 52, 7680, 9600 }, { 1, 55, 7680, 9600 },
+                   { 1, 43, 9600, 11520 }, { 1, 47, 9600, 11520 }, { 1, 50, 9600, 11520 } });
+    const auto late = runRenderer (folder.getFile(), { "--chords", "late.mid", "--json" });
+    ASSERT_EQ (late.exitStatus, 0) << late.err;
+    const auto lateParsed = juce::JSON::parse (juce::String (late.out));
+    EXPECT_EQ ((double) parsed["windowStartBeat"], 0.0);
+    EXPECT_EQ ((double) lateParsed["windowStartBeat"], 16.0);
+    EXPECT_EQ (juce::JSON::toString (lateParsed["chords"], true), juce::JSON::toString (parsed["chords"], true));
 
     // A failure in JSON still says why, and the status says it failed.
     writeMelody (folder.getChildFile ("empty.mid"), {});

@@ -110,6 +110,8 @@ namespace ChordReport
             object->setProperty ("chords", chords);
             object->setProperty ("bars", report.outcome.bars);
             object->setProperty ("truncated", report.outcome.truncated);
+            // Chord beats count from the window's start; this maps them back to the file.
+            object->setProperty ("windowStartBeat", report.result.windowStartBeat);
         }
 
         return juce::JSON::toString (juce::var (object.release())) + "\n";

@@ -3,6 +3,7 @@
 #include "korvani-render/ChordNames.h"
 #include "model/Snapping.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -135,14 +136,17 @@ namespace CommandLine
             {
                 if (! argument.startsWith ("-") || argument == "-")
                 {
-                    if (melodyGiven)
+                    if (argument.isEmpty())
                     {
-                        fail ("give only one melody file (" + quoted (argument) + " is a second one)");
+                        fail ("an empty melody file name was given");
                         return;
                     }
 
+                    if (! melodyGiven)
+                        options.melodyFile = fileArgument (argument);
+
                     melodyGiven = true;
-                    options.melodyFile = fileArgument (argument);
+                    options.inputs.add (fileArgument (argument));
                     return;
                 }
 
@@ -174,7 +178,7 @@ namespace CommandLine
             static bool valueTaken (const juce::String& name)
             {
                 static const juce::StringArray kFlags { "--help", "-h", "--version", "--bypass", "--preview",
-                                                        "--list-patterns", "--json" };
+                                                        "--list-patterns", "--json", "--recursive", "--overwrite" };
                 return ! kFlags.contains (name);
             }
 
@@ -212,6 +216,10 @@ namespace CommandLine
                     { "--sample-rate", [] (Reader& r, const juce::String& n) { r.readSampleRate (n); } },
                     { "--block-size", [] (Reader& r, const juce::String& n) { r.readBlockSize (n); } },
                     { "--bars", [] (Reader& r, const juce::String& n) { r.readOptionalInt (n, 1, kMaxPreviewBars, r.options.previewBars); } },
+                    { "--recursive", [] (Reader& r, const juce::String&) { r.options.recursive = true; } },
+                    { "--overwrite", [] (Reader& r, const juce::String&) { r.options.overwrite = true; } },
+                    { "--suffix", [] (Reader& r, const juce::String& n) { r.readSuffix (n); } },
+                    { "--jobs", [] (Reader& r, const juce::String& n) { r.readOptionalInt (n, 1, kMaxJobs, r.options.jobs); } },
                 };
 
                 return handlers;
@@ -436,6 +444,31 @@ namespace CommandLine
                     options.sampleRate = rate;
             }
 
+            /** The suffix goes into file names: it may not reach into another folder. */
+            void readSuffix (const juce::String& name)
+            {
+                juce::String value;
+                if (! takeValue (name, value))
+                    return;
+
+                const auto hasControlCharacter = [&value]
+                {
+                    for (auto p = value.getCharPointer(); ! p.isEmpty(); ++p)
+                        if (*p < 0x20 || *p == 0x7f)
+                            return true;
+                    return false;
+                };
+
+                if (value.isEmpty())
+                    fail (name + " needs a text to add to the file names, such as -snapped");
+                else if (value.length() > kMaxSuffixLength)
+                    fail (name + " can be at most " + juce::String (kMaxSuffixLength) + " characters long");
+                else if (value.containsAnyOf ("/\\") || hasControlCharacter())
+                    fail (name + " can't contain a slash, a backslash or a control character (got " + quoted (value) + ")");
+                else
+                    options.suffix = value;
+            }
+
             void readBlockSize (const juce::String& name)
             {
                 std::optional<int> size;
@@ -478,6 +511,15 @@ namespace CommandLine
                     return;
                 }
 
+                static const juce::StringArray kBatchOptions { "--recursive", "--suffix", "--overwrite", "--jobs" };
+
+                // Several inputs, a folder or an option only a batch has make a
+                // batch; one file on its own renders as it always has.
+                options.batch = command == Command::render
+                             && (options.inputs.size() > 1 || options.inputs.getFirst().isDirectory()
+                                 || std::any_of (kBatchOptions.begin(), kBatchOptions.end(),
+                                                 [this] (const juce::String& name) { return given.contains (name); }));
+
                 static const juce::StringArray kSoundOptions { "--loop-bars", "--rotation", "--snap", "--spread",
                                                                "--shift", "--bypass", "--state", "--pattern",
                                                                "--index", "--output", "--wav", "--tempo",
@@ -490,6 +532,10 @@ namespace CommandLine
                 refuseUnless (command == Command::preview, { "--bars" }, "without --preview");
                 refuseUnless (command == Command::chords || command == Command::listPatterns, { "--json" },
                               "without --chords or --list-patterns");
+                refuseUnless (command == Command::render, kBatchOptions,
+                              command == Command::preview ? "with --preview"
+                                                          : command == Command::chords ? "with --chords" : "with --list-patterns");
+                refuseUnless (! options.batch, { "--wav" }, "for several melodies or a folder: render them one by one");
 
                 if (! error.isEmpty())
                     return;
@@ -503,6 +549,8 @@ namespace CommandLine
 
                 if (options.patternId.isNotEmpty() && options.selectsByList())
                     fail ("choose the pattern either with --pattern or with --mode, --index and the filters, not both");
+                else if (options.batch && options.outputFile == juce::File())
+                    fail ("several melodies or a folder need the output folder: give -o FOLDER");
                 else if (options.outputFile == juce::File() && options.wavFile == juce::File())
                     fail ("nothing to write: give --output FILE, --wav FILE or both");
                 else if (options.outputFile != juce::File() && options.outputFile == options.wavFile)
@@ -563,6 +611,7 @@ The real Korvani processor runs offline, block by block, as a host would play it
 
 Usage:
   korvani-render MELODY.mid [selection] [sound] [render] -o OUT.mid [--wav OUT.wav]
+  korvani-render MELODY.mid... | FOLDER... [batch] [selection] [sound] [render] -o OUTFOLDER
   korvani-render --preview [--bars N] [selection] [render] -o OUT.mid [--wav OUT.wav]
   korvani-render --list-patterns [--mode MODE] [filters] [--key KEY] [--json]
   korvani-render --chords FILE.mid [--json]
@@ -574,6 +623,20 @@ Outputs:
                         2 second tail; files appear only once complete, a
                         symbolic link is written through to its file, and a
                         pipe or device is refused
+
+Several melodies or folders (snapped with the same settings):
+  -o, --output FOLDER   where the snapped files go (made if missing), with the
+                        melodies' names; a folder's files keep their subfolders
+  --recursive           also take the .mid and .midi files in subfolders
+  --suffix TEXT         add TEXT to every name: melody.mid -> melody-snapped.mid
+                        with --suffix -snapped
+  --overwrite           replace files already in the output folder (default:
+                        keep them and report them as skipped)
+  --jobs N              render N files at once (default: one per core); the
+                        files are the same as when rendered one by one
+  A summary lists what was written, skipped and failed (with the reason); the
+  exit status is 1 when any file failed, and the others are still written.
+  Ctrl-C starts no further file and leaves no partial file behind.
 
 Choosing the pattern (default: 167A_natural_minor_Emotional-Uplifting):
   --pattern ID          a pattern by its id (see --list-patterns)
@@ -616,12 +679,15 @@ Other:
 Examples:
   korvani-render melody.mid --pattern 1564_major_Uplifting-Emotional --key G -o snapped.mid
   korvani-render melody.mid --mode phrygian --mood Dark --index 3 --snap root -o out.mid --wav out.wav
+  korvani-render sketches/ --recursive --pattern 1564_major_Uplifting-Emotional --key D -o snapped/
+  korvani-render a.mid b.mid --suffix -in-A --key A --jobs 2 -o out/
   korvani-render --preview --mode major --chord-count 4 --key D --loop-bars 4 --wav progression.wav
   korvani-render --list-patterns --mode all --quality 5-notes --key A
   korvani-render --chords song.mid --json
 
-Exit status: 0 when everything was written, 1 when an input could not be used
-or an output could not be written, 2 for a mistake on the command line.
+Exit status: 0 when everything was written (or, for a folder, kept), 1 when an
+input could not be used or an output could not be written, 2 for a mistake on
+the command line, 130 when interrupted.
 )";
     }
 }

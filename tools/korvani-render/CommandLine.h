@@ -21,7 +21,8 @@ struct RenderOptions
 
     Command command = Command::render;
 
-    juce::File melodyFile;
+    juce::File melodyFile;       // the first (for a single render, the only) input
+    juce::Array<juce::File> inputs;   // every melody file or folder named, in order
     juce::File chordsFile;
     juce::File outputFile;       // the snapped (or previewed) MIDI
     juce::File wavFile;          // the piano's sound
@@ -50,6 +51,13 @@ struct RenderOptions
 
     bool json = false;
 
+    // Several melodies, or a folder of them, snapped into the output folder.
+    bool batch = false;                // set by several inputs, a folder or any option below
+    bool recursive = false;            // descend into the subfolders of a folder
+    juce::String suffix;               // added to every file name before its extension
+    bool overwrite = false;            // replace existing outputs instead of skipping them
+    std::optional<int> jobs;           // files rendered at once; default: the number of cores
+
     /** Whether any option chooses the pattern through the browser's list. */
     bool selectsByList() const { return mode.isNotEmpty() || index.has_value() || anyFilter; }
 };
@@ -65,6 +73,8 @@ namespace CommandLine
     inline constexpr int kMaxPreviewBars = 1024;
     inline constexpr int kMaxShift = 99;          // the ladder never has more rungs
     inline constexpr int kMaxRotation = 1000000;
+    inline constexpr int kMaxJobs = 256;
+    inline constexpr int kMaxSuffixLength = 100;
 
     struct Parsed
     {

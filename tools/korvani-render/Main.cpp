@@ -1,6 +1,7 @@
 // korvani-render: the Korvani processor on the command line. Snaps MIDI
 // melodies to a progression, renders the progression and the built-in
 // piano, lists the pattern library and reports the chords in MIDI files.
+#include "korvani-render/BatchRender.h"
 #include "korvani-render/ChordReport.h"
 #include "korvani-render/CommandLine.h"
 #include "korvani-render/PatternListing.h"
@@ -74,8 +75,39 @@ namespace
         return RenderJob::succeeded;
     }
 
+    /** Written and skipped files on standard output, failures on standard
+        error, then the counts. */
+    int renderBatch (const RenderOptions& options)
+    {
+        catchInterrupts();
+
+        const auto summary = BatchRender::run (options, [] { return interruptRequested.load(); }, true);
+
+        if (summary.total == 0)
+            return reportError (summary.error, summary.exitStatus);
+
+        for (const auto* lines : { &summary.written, &summary.skipped })
+            for (const auto& line : *lines)
+                std::cout << line << "\n";
+
+        std::cout.flush();
+
+        for (const auto& line : summary.failed)
+            std::cerr << CommandLine::kProgramName << ": " << line << "\n";
+
+        if (summary.error.isNotEmpty())
+            std::cerr << CommandLine::kProgramName << ": " << summary.error << "\n";
+
+        std::cerr.flush();
+        std::cout << summary.countsLine() << std::endl;
+        return summary.exitStatus;
+    }
+
     int render (const RenderOptions& options)
     {
+        if (options.batch)
+            return renderBatch (options);
+
         catchInterrupts();
 
         const auto outcome = RenderJob::run (options, [] { return interruptRequested.load(); }, true);

@@ -2,7 +2,11 @@
 
 #include "untrusted/OutputTarget.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -34,6 +38,36 @@ bool PendingOutputFile::commit (juce::String& error)
         return true;
 
     error = "Couldn't write " + target.getFullPathName() + ".";
+    return false;
+}
+
+bool PendingOutputFile::commitIfAbsent (juce::String& error, bool& targetExisted)
+{
+    targetExisted = false;
+    const auto from = temporary.getFile().getFullPathName();
+    const auto to = target.getFullPathName();
+
+    // A link to the new name fails when the name is taken, whatever is there
+    // (a dangling symbolic link included); then the temporary goes.
+    if (::link (from.toRawUTF8(), to.toRawUTF8()) == 0)
+    {
+        temporary.getFile().deleteFile();
+        return true;
+    }
+
+    const auto linkError = errno;
+
+    if (linkError == EEXIST || target.exists() || target.isSymbolicLink())
+    {
+        targetExisted = true;
+        return false;
+    }
+
+    // A file system without hard links: checked just above, then moved as usual.
+    if (linkError == EPERM || linkError == EOPNOTSUPP || linkError == ENOSYS)
+        return commit (error);
+
+    error = "Couldn't write " + to + ": " + juce::String (std::strerror (linkError));
     return false;
 }
 

@@ -22,6 +22,12 @@ public:
     /** Moves the temporary over the target; false (with the reason) when that failed. */
     bool commit (juce::String& error);
 
+    /** Moves the temporary to the target only if nothing is there yet, in
+        one step, so a file that appeared meanwhile is never replaced; false
+        with targetExisted set when something was there, false with the
+        reason when the move failed. */
+    bool commitIfAbsent (juce::String& error, bool& targetExisted);
+
 private:
     juce::File target;
     juce::TemporaryFile temporary;

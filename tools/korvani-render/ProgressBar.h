@@ -24,6 +24,9 @@ public:
     /** Shows how far the render is (0..1). */
     void update (double fraction);
 
+    /** Changes the text after the bar, e.g. to count files; shown at the next redraw. */
+    void setLabel (juce::String text) { label = std::move (text); }
+
     /** Wipes the bar, if it was drawn. */
     void finish();
 

@@ -51,12 +51,14 @@ namespace RenderJob
             return error.isEmpty();
         }
 
-        KorvaniMidiFxProcessor::Options offlineProcessorOptions()
+        KorvaniMidiFxProcessor::Options offlineProcessorOptions (bool withPiano)
         {
             // No update check, and no documents folder: the render reads and writes none of the user's files.
             KorvaniMidiFxProcessor::Options options;
             options.documentsFolder = juce::File();
             options.versionUrl = {};
+            // The MIDI is the same either way; a render that writes no WAV never decodes the piano.
+            options.builtInPiano = withPiano;
             return options;
         }
 
@@ -102,6 +104,13 @@ namespace RenderJob
         {
             auto text = juce::String (value, 2);
             return text.containsChar ('.') ? text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".") : text;
+        }
+
+        /** "1 bar", "0.5 bars", "64 bars": singular for what reads as one. */
+        juce::String barCountText (double bars)
+        {
+            const auto number = trimmedNumber (bars);
+            return number + (number == "1" ? " bar" : " bars");
         }
 
         juce::String noteCountText (int notes)
@@ -157,41 +166,84 @@ namespace RenderJob
         return true;
     }
 
+    bool readMelody (const juce::File& file, MelodyFile& melody, juce::String& error)
+    {
+        if (! MelodyFile::read (file, melody, error))
+            return false;
+
+        if (melody.noteCount > 0)
+            return true;
+
+        error = "There are no notes in " + file.getFileName() + ".";
+        return false;
+    }
+
+    bool prepare (const RenderOptions& options, Setup& setup, Outcome& outcome)
+    {
+        setup.library = PatternLibrary::builtIn();
+        juce::String error;
+
+        if (options.stateFile != juce::File() && ! readStateFile (options.stateFile, *setup.library, setup.state, error))
+        {
+            outcome = failure (failed, error);
+            return false;
+        }
+
+        PatternListing::Favorites favorites;
+        if (! PatternListing::readFavorites (options, favorites, error))
+        {
+            outcome = failure (failed, error);
+            return false;
+        }
+
+        if (! PatternListing::choosePattern (options, *setup.library, favorites, setup.patternIndex, error))
+        {
+            outcome = failure (badCommandLine, error);
+            return false;
+        }
+
+        return true;
+    }
+
     Outcome run (const RenderOptions& options, const std::function<bool()>& interruptRequested, bool showProgress)
     {
         const auto preview = options.command == RenderOptions::Command::preview;
-        const auto library = PatternLibrary::builtIn();
         juce::String error;
 
         // Everything is checked before the processor is built: a bad input costs nothing.
         MelodyFile melody;
-        if (! preview && ! MelodyFile::read (options.melodyFile, melody, error))
+        if (! preview && ! readMelody (options.melodyFile, melody, error))
             return failure (failed, error);
 
-        if (! preview && melody.noteCount == 0)
-            return failure (failed, "There are no notes in " + options.melodyFile.getFileName() + ".");
+        Setup setup;
+        Outcome outcome;
+        if (! prepare (options, setup, outcome))
+            return outcome;
 
-        juce::MemoryBlock state;
-        if (options.stateFile != juce::File() && ! readStateFile (options.stateFile, *library, state, error))
-            return failure (failed, error);
+        ProgressBar progressBar (preview ? juce::String ("preview") : options.melodyFile.getFileName(), showProgress);
 
-        PatternListing::Favorites favorites;
-        if (! PatternListing::readFavorites (options, favorites, error))
-            return failure (failed, error);
+        return render (options, melody, setup, [&progressBar, &interruptRequested] (double fraction)
+        {
+            progressBar.update (fraction);
+            return ! (interruptRequested && interruptRequested());
+        });
+    }
 
-        auto patternIndex = -1;
-        if (! PatternListing::choosePattern (options, *library, favorites, patternIndex, error))
-            return failure (badCommandLine, error);
+    Outcome render (const RenderOptions& options, const MelodyFile& melody, const Setup& setup, const Progress& progress,
+                    bool keepExisting)
+    {
+        const auto preview = options.command == RenderOptions::Command::preview;
+        juce::String error;
 
         if (! checkOutputFile (options.outputFile, error) || ! checkOutputFile (options.wavFile, error))
             return failure (failed, error);
 
-        KorvaniMidiFxProcessor processor (library, offlineProcessorOptions());
+        KorvaniMidiFxProcessor processor (setup.library, offlineProcessorOptions (options.wavFile != juce::File()));
 
-        if (! state.isEmpty())
-            processor.setStateInformation (state.getData(), (int) state.getSize());
+        if (! setup.state.isEmpty())
+            processor.setStateInformation (setup.state.getData(), (int) setup.state.getSize());
 
-        applyOptions (processor, options, patternIndex);
+        applyOptions (processor, options, setup.patternIndex);
 
         const auto progression = processor.getCurrentProgressionSnapshot();
         if (preview && progression.segments.empty())
@@ -236,20 +288,13 @@ namespace RenderJob
         }
 
         OfflineHost host (processor, settings);
-        ProgressBar progressBar (preview ? juce::String ("preview") : options.melodyFile.getFileName(), showProgress);
 
         const auto result = host.render (
             input, playBeats,
             wavWriter != nullptr ? OfflineHost::AudioSink ([&wavWriter] (const juce::AudioBuffer<float>& audio, int numSamples)
                                                            { return wavWriter->write (audio, numSamples); })
                                  : OfflineHost::AudioSink(),
-            [&progressBar, &interruptRequested] (double fraction)
-            {
-                progressBar.update (fraction);
-                return ! (interruptRequested && interruptRequested());
-            });
-
-        progressBar.finish();
+            progress);
 
         if (! result.completed)
         {
@@ -284,12 +329,22 @@ namespace RenderJob
         }
 
         for (auto* file : { midiFile.get(), wavFile.get() })
-            if (file != nullptr && ! file->commit (error))
-                return failure (failed, error);
+        {
+            if (file == nullptr)
+                continue;
+
+            auto existed = false;
+            if (keepExisting ? file->commitIfAbsent (error, existed) : file->commit (error))
+                continue;
+
+            auto outcome = failure (failed, existed ? file->getTarget().getFullPathName() + " is already there." : error);
+            outcome.keptExisting = existed;
+            return outcome;
+        }
 
         Outcome outcome;
-        const auto bars = host.beatAtSample (result.stopSample) / kBeatsPerBar;
-        const auto what = noteCountText (notesOut) + " over " + trimmedNumber (bars) + (bars == 1.0 ? " bar" : " bars")
+        // The length asked for: the transport itself stops on the first block boundary after it.
+        const auto what = noteCountText (notesOut) + " over " + barCountText (playBeats / kBeatsPerBar)
                         + " at " + trimmedNumber (settings.tempo) + " bpm";
 
         if (midiFile != nullptr)

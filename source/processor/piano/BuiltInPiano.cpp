@@ -32,9 +32,12 @@ void loadSalamanderPiano (juce::Synthesiser& synth)
 }
 
 //==============================================================================
-BuiltInPiano::BuiltInPiano()
+BuiltInPiano::BuiltInPiano (bool loadRecordings)
+    : withRecordings (loadRecordings)
 {
-    loadSalamanderPiano (pianoSynth);
+    if (withRecordings)
+        loadSalamanderPiano (pianoSynth);
+
     pianoSynth.setCurrentPlaybackSampleRate (kRateBeforePrepare);
     shortEvents.ensureSize (kShortEventsCapacityBytes);
 }
@@ -51,7 +54,7 @@ void BuiltInPiano::stopAllVoices()
 
 void BuiltInPiano::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, bool soundOn)
 {
-    if (! soundOn || buffer.getNumSamples() <= 0 || buffer.getNumChannels() <= 0)
+    if (! soundOn || ! withRecordings || buffer.getNumSamples() <= 0 || buffer.getNumChannels() <= 0)
         return;
 
     // The synthesiser takes its own lock while it renders.

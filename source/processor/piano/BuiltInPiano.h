@@ -17,7 +17,12 @@ class BuiltInPiano
 public:
     static constexpr int kVoices = 16;
 
-    BuiltInPiano();
+    /** withRecordings false builds a piano without voices or recordings (none
+        are decoded): it renders nothing, for users that never listen. */
+    explicit BuiltInPiano (bool withRecordings = true);
+
+    /** Whether the piano was built with its recordings. */
+    bool hasRecordings() const noexcept { return withRecordings; }
 
     /** Message thread, before playback. */
     void prepareToPlay (double sampleRate);
@@ -39,6 +44,7 @@ private:
         makes a MidiMessage of every event, and a long one would allocate. */
     const juce::MidiBuffer& eventsForSynth (const juce::MidiBuffer& midi);
 
+    bool withRecordings;
     PianoSynthesiser pianoSynth;
     juce::MidiBuffer shortEvents; // reserved up front; only used for blocks with long messages
 
