@@ -141,7 +141,9 @@ public:
 
     /** Calls reader with the newest published progression and key in place,
         without copying them. Other readers and rebuilds wait meanwhile; the
-        audio thread never does. Any thread but the audio thread. */
+        audio thread never does. The reader must not change the selection
+        (a rebuild takes customChordLock before the hand-over's lock). Any
+        thread but the audio thread. */
     void readProgression (const std::function<void (const ChordProgression&, const KeyScaleInfo&)>& reader) const;
 
     /** The tones a snap mode uses for a chord and the root that anchors the ladder. */

@@ -211,14 +211,18 @@ TEST (HandOverThreads, ABlockNeverWaitsForAMessageThreadHoldingTheHandOver)
           {
               p.readProgression ([&] (const ChordProgression&, const KeyScaleInfo&) { whileHeld(); });
           } },
-        { "publishing a new progression while reading",
+        { "reading while an edit waits to publish behind the reader",
           [] (KorvaniMidiFxProcessor& p, const std::function<void()>& whileHeld)
           {
+              // The edit holds the selection's lock while it waits for the
+              // reader: every lock of the message thread's side is taken.
+              std::thread edit;
               p.readProgression ([&] (const ChordProgression&, const KeyScaleInfo&)
               {
-                  p.setKeyOffset (p.getSelection().keyOffset + 5);
+                  edit = std::thread ([&p] { p.setKeyOffset (p.getSelection().keyOffset + 5); });
                   whileHeld();
               });
+              edit.join();
           } },
     };
 
