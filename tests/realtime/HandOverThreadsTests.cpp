@@ -55,6 +55,7 @@ TEST (HandOverThreads, SnapshotsArriveIntactNewestLastAndAreFreedOnlyByTheBuilde
 
     SnapshotHandOver<Probe> handOver (make (0));
     std::atomic<bool> finish { false };
+    std::atomic<int> lastAdopted { 0 };
     int broken = 0, wentBack = 0, adopted = 0;
 
     std::thread audio ([&]
@@ -72,6 +73,7 @@ TEST (HandOverThreads, SnapshotsArriveIntactNewestLastAndAreFreedOnlyByTheBuilde
             if (current.id < last)
                 ++wentBack;
             last = current.id;
+            lastAdopted.store (current.id);
 
             // Now and then keep one for a while, as the preview does.
             if (pinned == nullptr && current.id % 7 == 0)
@@ -102,7 +104,7 @@ TEST (HandOverThreads, SnapshotsArriveIntactNewestLastAndAreFreedOnlyByTheBuilde
 
     // Let the audio thread take the last one, then stop it.
     for (const auto end = Clock::now() + std::chrono::seconds (10);
-         handOver.current().id != kPublishes && Clock::now() < end;)
+         lastAdopted.load() != kPublishes && Clock::now() < end;)
         std::this_thread::yield();
     finish.store (true);
     audio.join();
