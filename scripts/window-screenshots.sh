@@ -15,48 +15,12 @@ APP="${KORVANI_STANDALONE:-$ROOT/build/Korvani_artefacts/Release/Standalone/Korv
 OUT="${1:-$ROOT/docs}"
 XWD_IMAGE="$ROOT/scripts/window/xwd_image.py"
 
-for tool in Xvfb xdotool xwd python3; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/setup.sh build)" >&2; exit 1; }
-done
-[ -x "$APP" ] || { echo "no Standalone app at $APP (run scripts/setup.sh build)" >&2; exit 1; }
+command -v xwd >/dev/null || { echo "missing: xwd (run scripts/setup.sh build)" >&2; exit 1; }
 mkdir -p "$OUT"
 
 WORK="$(mktemp -d)"
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# A free display number.
-NUMBER=90
-while [ -e "/tmp/.X11-unix/X$NUMBER" ] || [ -e "/tmp/.X$NUMBER-lock" ]; do
-    NUMBER=$((NUMBER + 1))
-done
-export DISPLAY=":$NUMBER"
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break || sleep 0.1
-done
-
-mkdir -p "$WORK/home"
-HOME="$WORK/home" "$APP" >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-
-WINDOW=""
-for _ in $(seq 100); do
-    WINDOW="$(xdotool search --onlyvisible --name '^Korvani$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$WINDOW" ] && break
-    sleep 0.2
-done
-[ -n "$WINDOW" ] || { echo "the Korvani window did not appear" >&2; cat "$WORK/app.log" >&2; exit 1; }
-
-# The window insists on its size for its first 3 seconds after it is shown.
-sleep 4
+source "$ROOT/scripts/lib/standalone-on-xvfb.sh"
+start_standalone_on_xvfb
 
 # geometry -> WIDTH HEIGHT of the window
 window_size() {
