@@ -4,10 +4,6 @@ namespace
 {
     constexpr double kLookAheadBeats = 0.02; // a note played just before a chord change takes the new chord
     constexpr size_t kScratchCapacity = 128;
-    // Room for every note-off a host stop can send (16 channels of 128 notes),
-    // the preview's and the audition's busiest block, and the events passed
-    // through, at 9 bytes an event: a block's output never has to grow it.
-    constexpr int kOutputMidiCapacityBytes = 32768;
 
     bool isNoteOnOrOff (const juce::MidiMessageMetadata& event, bool& isOn) noexcept
     {
@@ -49,7 +45,7 @@ KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary
 
     for (auto* scratch : { &scratchChord, &scratchScale, &scratchTones, &scratchLadder })
         scratch->reserve (kScratchCapacity);
-    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    midiSwap.reserve (outputMidi);
     takeMidi.ensureSize (kOutputMidiCapacityBytes);
 
     applyDefaultPattern();
@@ -166,6 +162,7 @@ void KorvaniMidiFxProcessor::prepareToPlay (double newSampleRate, int maximumExp
     stopPreview();
     piano.prepareToPlay (sampleRate);
     audition.forgetWaiting();
+    midiSwap.prepare();
     reset();
 }
 
@@ -193,7 +190,7 @@ HostTransport KorvaniMidiFxProcessor::readTransport()
     return transport;
 }
 
-void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) KORVANI_REALTIME
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -225,15 +222,10 @@ void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     buffer.clear();
     piano.render (buffer, outputMidi, internalSound.load (std::memory_order_relaxed));
 
-    midi.swapWith (outputMidi);
-
-    // The host's buffer becomes the next block's output: give it the room the
-    // output needs. Hosts keep their buffer from block to block, so after the
-    // first block both buffers have it and this does nothing.
-    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    midiSwap.handOver (outputMidi, midi);
 }
 
-void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) KORVANI_REALTIME
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -265,8 +257,7 @@ void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     for (const auto event : midi)
         outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
 
-    midi.swapWith (outputMidi);
-    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    midiSwap.handOver (outputMidi, midi);
 }
 
 void KorvaniMidiFxProcessor::releaseEverything()
