@@ -136,9 +136,10 @@ sanitize_realtime() {
     # the framework's own internals, each with the reason it is safe.
     local suppressions="$ROOT/scripts/sanitizers"
     export RTSAN_OPTIONS="halt_on_error=1:print_stats_on_exit=0:suppressions='$suppressions/rtsan.supp':external_symbolizer_path=/usr/lib/llvm-22/bin/llvm-symbolizer${RTSAN_OPTIONS:+:$RTSAN_OPTIONS}"
-    # The allocation tests, the stress run, the random sessions, the million
-    # events and the piano's voice stealing: everything that drives the block loop.
-    run_tests "$REALTIME_SANITIZE_BUILD_DIR" -R 'AudioThreadAllocations|AllocationCounter|HostMidiSwap|RealtimeStressSlow|InterleavedEditingSlow|RandomEventsSlow|PianoVoiceStealing'
+    # Every test of tests/realtime (the allocation scenarios, the hand-over's
+    # threads, the stress run, the random sessions, the million events), fast
+    # and slow; the build has no others but the pattern library's check.
+    run_tests "$REALTIME_SANITIZE_BUILD_DIR" -E '^PatternLibrary\.'
 }
 
 install_missing_packages

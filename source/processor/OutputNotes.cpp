@@ -1,5 +1,7 @@
 #include "processor/OutputNotes.h"
 
+#include "processor/InOrderMidiWriter.h"
+
 #include <algorithm>
 
 namespace
@@ -8,10 +10,10 @@ namespace
     // their releases. More only means a list that grows once.
     constexpr size_t kReservedRequests = 4096;
 
-    void addNote (juce::MidiBuffer& midi, int statusByte, int note, int velocity, int sample)
+    void addNote (InOrderMidiWriter& midi, int statusByte, int note, int velocity, int sample)
     {
         const juce::uint8 bytes[] = { (juce::uint8) statusByte, (juce::uint8) (note & 0x7F), (juce::uint8) (velocity & 0x7F) };
-        midi.addEvent (bytes, 3, sample);
+        midi.add (bytes, 3, sample);
     }
 
     bool lights (OutputNotes::Part part) noexcept { return part != OutputNotes::Part::audition; }
@@ -79,8 +81,11 @@ void OutputNotes::releaseAll (int sample) noexcept
     ask (r);
 }
 
-void OutputNotes::flush (juce::MidiBuffer& midi, juce::MidiBuffer& forTake)
+void OutputNotes::flush (juce::MidiBuffer& midiBuffer, juce::MidiBuffer& forTakeBuffer)
 {
+    // Written in the order of their samples: each event goes on the buffers' end.
+    InOrderMidiWriter midi (midiBuffer), forTake (forTakeBuffer);
+
     std::sort (requests.begin(), requests.end(), [] (const Request& a, const Request& b)
     {
         return a.sample != b.sample ? a.sample < b.sample : a.order < b.order;
@@ -95,8 +100,8 @@ void OutputNotes::flush (juce::MidiBuffer& midi, juce::MidiBuffer& forTake)
             case Kind::passed:
             {
                 const auto* data = r.data != nullptr ? r.data : r.bytes.data();
-                midi.addEvent (data, r.numBytes, r.sample);
-                forTake.addEvent (data, r.numBytes, r.sample);
+                midi.add (data, r.numBytes, r.sample);
+                forTake.add (data, r.numBytes, r.sample);
                 break;
             }
             case Kind::releaseChannel: applyRelease (r.bytes[0], r.sample, midi, forTake); break;
@@ -110,7 +115,7 @@ void OutputNotes::flush (juce::MidiBuffer& midi, juce::MidiBuffer& forTake)
     requests.clear();
 }
 
-void OutputNotes::applyNoteOn (const Request& r, juce::MidiBuffer& midi, juce::MidiBuffer& forTake)
+void OutputNotes::applyNoteOn (const Request& r, InOrderMidiWriter& midi, InOrderMidiWriter& forTake)
 {
     const auto channel = r.bytes[0] & 0x0F;
     const auto note = (int) r.bytes[1];
@@ -130,9 +135,9 @@ void OutputNotes::applyNoteOn (const Request& r, juce::MidiBuffer& midi, juce::M
     }
 
     ++sounders[i];
-    midi.addEvent (r.bytes.data(), 3, r.sample);
+    midi.add (r.bytes.data(), 3, r.sample);
     if (r.part != Part::audition)
-        forTake.addEvent (r.bytes.data(), 3, r.sample);
+        forTake.add (r.bytes.data(), 3, r.sample);
 
     if (lights (r.part))
     {
@@ -141,7 +146,7 @@ void OutputNotes::applyNoteOn (const Request& r, juce::MidiBuffer& midi, juce::M
     }
 }
 
-void OutputNotes::applyNoteOff (const Request& r, juce::MidiBuffer& midi, juce::MidiBuffer& forTake)
+void OutputNotes::applyNoteOff (const Request& r, InOrderMidiWriter& midi, InOrderMidiWriter& forTake)
 {
     const auto channel = r.bytes[0] & 0x0F;
     const auto note = (int) r.bytes[1];
@@ -159,12 +164,12 @@ void OutputNotes::applyNoteOff (const Request& r, juce::MidiBuffer& midi, juce::
         return; // another part still sounds it
 
     --soundingCount;
-    midi.addEvent (r.bytes.data(), 3, r.sample);
+    midi.add (r.bytes.data(), 3, r.sample);
     if (r.part != Part::audition)
-        forTake.addEvent (r.bytes.data(), 3, r.sample);
+        forTake.add (r.bytes.data(), 3, r.sample);
 }
 
-void OutputNotes::applyRelease (int channel, int sample, juce::MidiBuffer& midi, juce::MidiBuffer& forTake)
+void OutputNotes::applyRelease (int channel, int sample, InOrderMidiWriter& midi, InOrderMidiWriter& forTake)
 {
     for (int note = 0; note < kNotes; ++note)
     {

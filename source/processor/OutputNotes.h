@@ -6,6 +6,8 @@
 #include <atomic>
 #include <vector>
 
+class InOrderMidiWriter;
+
 /** Everything the plug-in sends out in a block passes through here: snapped
     notes, preview notes, audition notes and the events that go out as they
     came. The block's parts ask for their events in any order; flush() then
@@ -75,9 +77,9 @@ private:
 
     void ask (Request request) noexcept;
     void askNote (Kind kind, int statusByte, int note, int velocity, int sample, Part part) noexcept;
-    void applyNoteOn (const Request& r, juce::MidiBuffer& midi, juce::MidiBuffer& forTake);
-    void applyNoteOff (const Request& r, juce::MidiBuffer& midi, juce::MidiBuffer& forTake);
-    void applyRelease (int channel, int sample, juce::MidiBuffer& midi, juce::MidiBuffer& forTake);
+    void applyNoteOn (const Request& r, InOrderMidiWriter& midi, InOrderMidiWriter& forTake);
+    void applyNoteOff (const Request& r, InOrderMidiWriter& midi, InOrderMidiWriter& forTake);
+    void applyRelease (int channel, int sample, InOrderMidiWriter& midi, InOrderMidiWriter& forTake);
     void light (int note, bool on) noexcept;
 
     LitFlags& lit;

@@ -3,7 +3,6 @@
 namespace
 {
     constexpr double kLookAheadBeats = 0.02; // a note played just before a chord change takes the new chord
-    constexpr size_t kScratchCapacity = 128;
 
     bool isNoteOnOrOff (const juce::MidiMessageMetadata& event, bool& isOn) noexcept
     {
@@ -43,8 +42,6 @@ KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary
     curatedFavoriteIds = PatternLibrary::builtInCuratedFavorites();
     readUserFavorites();
 
-    for (auto* scratch : { &scratchChord, &scratchScale, &scratchTones, &scratchLadder })
-        scratch->reserve (kScratchCapacity);
     midiSwap.reserve (outputMidi);
     takeMidi.ensureSize (kOutputMidiCapacityBytes);
 
@@ -92,7 +89,7 @@ void KorvaniMidiFxProcessor::rebuildProgression()
 {
     BuiltProgression built;
 
-    // The selection is read and its progression swapped in under the one
+    // The selection is read and its progression published under the one
     // lock that orders every change of the selection: of two rebuilds racing
     // (an edit on the message thread, a state restore on a host thread), the
     // one that read the newer selection is always installed last.
@@ -115,27 +112,29 @@ void KorvaniMidiFxProcessor::rebuildProgression()
                                                      chordTimingOverrides);
         }
 
-        {
-            const juce::ScopedLock progressionScope (progressionLock);
-            std::swap (currentProgression, built.progression);
-            std::swap (keyScalePitchClasses, built.key.scalePitchClasses);
-            keyTonic = built.key.tonic;
-        }
-        progressionVersion.fetch_add (1);
+        // Built and published under the same lock: versions go up in the
+        // order the snapshots are published.
+        const auto version = progressionVersion.load() + 1;
+        progressionHandOver.publish (ProgressionSnapshot::build (std::move (built.progression),
+                                                                 std::move (built.key), version));
+        progressionVersion.store (version);
     }
-    // The old progression is released here, outside the locks.
 }
 
 ChordProgression KorvaniMidiFxProcessor::getCurrentProgressionSnapshot() const
 {
-    const juce::ScopedLock lock (progressionLock);
-    return currentProgression;
+    return progressionHandOver.latest()->progression;
 }
 
 KeyScaleInfo KorvaniMidiFxProcessor::getCurrentKeyScaleInfo() const
 {
-    const juce::ScopedLock lock (progressionLock);
-    return { keyScalePitchClasses, keyTonic };
+    return progressionHandOver.latest()->key;
+}
+
+void KorvaniMidiFxProcessor::readProgression (
+    const std::function<void (const ChordProgression&, const KeyScaleInfo&)>& reader) const
+{
+    progressionHandOver.read ([&] (const ProgressionSnapshot& snapshot) { reader (snapshot.progression, snapshot.key); });
 }
 
 void KorvaniMidiFxProcessor::resolveSnapModePitches (int mode,
@@ -179,14 +178,13 @@ void KorvaniMidiFxProcessor::reset()
 //==============================================================================
 HostTransport KorvaniMidiFxProcessor::readTransport()
 {
+    // The block plays the newest published progression, from its first note.
+    const auto& progression = progressionHandOver.adopt().progression;
+
     const auto transport = HostTransport::read (getPlayHead());
-    if (transport.hasPosition)
-    {
-        const juce::ScopedLock lock (progressionLock);
-        if (! currentProgression.segments.empty())
-            currentChordIndex.store (chordIndexAtBeat (currentProgression, transport.ppq + kLookAheadBeats),
-                                     std::memory_order_relaxed);
-    }
+    if (transport.hasPosition && ! progression.segments.empty())
+        currentChordIndex.store (chordIndexAtBeat (progression, transport.ppq + kLookAheadBeats),
+                                 std::memory_order_relaxed);
     return transport;
 }
 
@@ -267,8 +265,6 @@ void KorvaniMidiFxProcessor::releaseEverything()
     output.releaseAll (0);
     notes.forgetAll();
     audition.forgetSoundingNotes();
-
-    const juce::ScopedLock lock (previewLock);
     preview.forgetSoundingNotes();
     preview.forgetPosition(); // the preview enters again at the chord under the playhead
 }
@@ -410,37 +406,22 @@ void KorvaniMidiFxProcessor::handleNoteOff (const juce::MidiMessageMetadata& eve
 
 int KorvaniMidiFxProcessor::snapNote (int inputNote, double beat, bool hasPosition)
 {
-    int chordRoot = -1;
-    int tonic = -1;
+    // The snapshot in force has every chord's ladder in every snap mode ready.
+    const auto& snapshot = progressionHandOver.current();
+    const auto& progression = snapshot.progression;
+
+    auto chordIndex = -1;
+    if (! progression.segments.empty())
     {
-        const juce::ScopedLock lock (progressionLock);
-        if (currentProgression.segments.empty())
-        {
-            scratchChord.clear();
-        }
-        else
-        {
-            const auto position = (currentProgression.totalBeats > 0.0 && ! hasPosition) ? kLookAheadBeats : beat;
-            const auto& chord = currentProgression.segments[(size_t) chordIndexAtBeat (currentProgression, position)];
-            scratchChord.assign (chord.pitchClasses.begin(), chord.pitchClasses.end());
-            chordRoot = chord.root;
-        }
-        scratchScale.assign (keyScalePitchClasses.begin(), keyScalePitchClasses.end());
-        tonic = keyTonic;
+        const auto position = (progression.totalBeats > 0.0 && ! hasPosition) ? kLookAheadBeats : beat;
+        chordIndex = chordIndexAtBeat (progression, position);
     }
 
-    int ladderRoot = -1;
-    Snapping::resolveSnapModePitches (snapMode.load (std::memory_order_relaxed), scratchChord, chordRoot,
-                                      scratchScale, tonic, scratchTones, ladderRoot);
-
-    if (scratchTones.empty() || bypassed.load (std::memory_order_relaxed))
+    const auto& ladder = snapshot.ladderAt (chordIndex, snapMode.load (std::memory_order_relaxed));
+    if (ladder.empty() || bypassed.load (std::memory_order_relaxed))
         return inputNote;
 
-    Snapping::buildLadder (scratchTones, ladderRoot, scratchLadder);
-    if (scratchLadder.empty())
-        return inputNote;
-
-    return Snapping::snapToLadder (inputNote, scratchLadder, snapShift.load (std::memory_order_relaxed),
+    return Snapping::snapToLadder (inputNote, ladder, snapShift.load (std::memory_order_relaxed),
                                    spreadVoicing.load (std::memory_order_relaxed), notes.soundingCounts());
 }
 

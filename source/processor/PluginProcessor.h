@@ -11,7 +11,9 @@
 #include "processor/MessageThreadPoll.h"
 #include "processor/NoteTracker.h"
 #include "processor/OutputNotes.h"
+#include "processor/ProgressionSnapshot.h"
 #include "processor/RealtimeContext.h"
+#include "processor/handover/SnapshotHandOver.h"
 #include "processor/piano/AuditionNotes.h"
 #include "processor/piano/BuiltInPiano.h"
 #include "processor/preview/ProgressionPreview.h"
@@ -30,10 +32,46 @@
 /** The plug-in: snaps every played note to the chord of the current
     progression under the host's playhead and sends it on as MIDI.
 
-    Threads: the host calls processBlock on the audio thread; everything else
-    (construction, settings, rebuildProgression) runs on the message thread.
-    Settings the audio thread reads are relaxed atomics and take effect at the
-    next note-on; the progression is swapped in under progressionLock. */
+    Threads. The host calls processBlock and processBlockBypassed on the
+    audio thread; everything else (construction, settings, the window's
+    operations, rebuildProgression) runs on the message thread, and a host
+    may save and restore the state from a thread of its own. The audio
+    thread never waits for another thread: processBlock and everything it
+    calls take none of the processor's locks, and after the first block they
+    never allocate or free memory.
+
+    - Settings the audio thread reads are relaxed atomics and take effect at
+      the next note-on or block.
+    - The progression, its key, the ladders each chord snaps to and the
+      preview's schedules travel together as one immutable
+      ProgressionSnapshot through progressionHandOver (the progression's
+      hand-over, once a lock): rebuildProgression builds a snapshot and
+      publishes it with an atomic exchange; the audio thread adopts the
+      newest one at the start of a block with another, and hands the one it
+      retires back through a wait-free queue, to be freed by the next
+      publish on the message thread. Readers elsewhere (the window, state
+      saving, the renderer) read the newest published snapshot under the
+      hand-over's own lock, which the audio thread never takes.
+    - The preview: startPreview and stopPreview only set atomics. The audio
+      thread installs the schedule of the snapshot in force, pinning that
+      snapshot while it plays it, and takes the next one when the snapshot
+      or the snap mode changes (not during a boundary drag).
+    - The take and the learn capture leave the audio thread through wait-free
+      single-producer queues, drained on the message thread; takeLock and
+      learnLock guard only the message thread's side. Whether there is a
+      take is an atomic. Audition notes come in through a wait-free queue.
+    - customChordLock orders the selection's changes and rebuilds among the
+      message thread and the host's threads; the audio thread never takes it.
+
+    Locks the framework takes on the audio thread, which no thread of ours
+    contends for while blocks run:
+    - the piano's juce::Synthesiser takes its own lock in renderNextBlock;
+      the only other callers are prepareToPlay and reset (the sample rate,
+      all notes off), which the host calls while no block runs;
+    - the plug-in wrappers and the Standalone app's player take the
+      processor's callback lock around each block; of ours, only the
+      Standalone window takes it, to lend and take back its play head when
+      it opens and closes. */
 class KorvaniMidiFxProcessor : public juce::AudioProcessor
 {
 public:
@@ -91,15 +129,24 @@ public:
     const PatternList& getPatternLibrary() const noexcept { return *library; }
     const juce::StringArray& getCuratedFavoriteIds() const noexcept { return curatedFavoriteIds; }
 
-    /** Rebuilds the current progression and key from the selection. Computes
-        without a lock, swaps in under progressionLock, then bumps
-        progressionVersion. Message thread; call after any change of pattern,
-        key, loop length, rotation, custom chords or timing overrides. */
+    /** Rebuilds the current progression and key from the selection, builds
+        its snapshot (ladders and preview schedules included), publishes it
+        to the audio thread and bumps progressionVersion. Message thread (or
+        a host's state thread); call after any change of pattern, key, loop
+        length, rotation, custom chords or timing overrides. */
     void rebuildProgression();
 
-    /** Copies of the progression in force and its key; any thread. */
+    /** Copies of the newest published progression and its key; any thread
+        but the audio thread. */
     ChordProgression getCurrentProgressionSnapshot() const;
     KeyScaleInfo getCurrentKeyScaleInfo() const;
+
+    /** Calls reader with the newest published progression and key in place,
+        without copying them. Other readers and rebuilds wait meanwhile; the
+        audio thread never does. The reader must not change the selection
+        (a rebuild takes customChordLock before the hand-over's lock). Any
+        thread but the audio thread. */
+    void readProgression (const std::function<void (const ChordProgression&, const KeyScaleInfo&)>& reader) const;
 
     /** The tones a snap mode uses for a chord and the root that anchors the ladder. */
     static void resolveSnapModePitches (int mode,
@@ -270,6 +317,7 @@ public:
     std::vector<PreviewEvent> buildPreviewEvents (const ChordProgression& progression, int mode) const;
 
     std::atomic<bool> previewActive { false };            // the preview runs
+    std::atomic<bool> previewInstallRequested { false };  // the next block installs the schedule in force
     std::atomic<bool> previewSilenceRequested { false };  // the next block ends every preview note
     std::atomic<bool> boundaryDragActive { false };       // a chord boundary is dragged: the preview rests
 
@@ -377,10 +425,8 @@ private:
     ChordTimingOverrides chordTimingOverrides;
     CustomChordSet customChords;
 
-    mutable juce::CriticalSection progressionLock;
-    ChordProgression currentProgression;
-    std::vector<int> keyScalePitchClasses;
-    int keyTonic = -1;
+    // The progression's hand-over to the audio thread (see the class comment).
+    SnapshotHandOver<ProgressionSnapshot> progressionHandOver { ProgressionSnapshot::build ({}, {}, 0) };
 
     // Audio-thread state.
     bool wasPlaying = false;
@@ -399,23 +445,22 @@ private:
     juce::MidiBuffer takeMidi;     // the block's output without the audition's notes, for the take
     HostMidiSwap midiSwap { kOutputMidiCapacityBytes }; // hands outputMidi to the host's buffer
 
-    // The recorders (each with its own lock) and the last learn's outcome.
+    // The recorders (each with its queue and its message-side lock) and the last learn's outcome.
     TakeRecorder take;
     LearnCapture learn;
     juce::File takeFileFolder;
     ImportOutcome lastLearnOutcome;
     int learnOutcomeSerial = 0;
 
-    // The preview's schedule; previewLock is taken before progressionLock, never after.
-    juce::CriticalSection previewLock;
+    // The preview and the snapshot whose schedule it plays (audio thread only).
     ProgressionPreview preview;
+    const ProgressionSnapshot* previewSnapshot = nullptr;
+    void installPreview (const ProgressionSnapshot& snapshot, int mode) noexcept;
+    void dropPreviewSchedule() noexcept;
 
     // The built-in piano and the audition notes it plays.
     BuiltInPiano piano;
     AuditionNotes audition;
-
-    // Scratch lists for snapping, reserved up front so note-ons never allocate.
-    std::vector<int> scratchChord, scratchScale, scratchTones, scratchLadder;
 
     // The user's files (message thread).
     UserFiles userFiles;
@@ -434,6 +479,9 @@ private:
     MessageThreadPoll learnCompletionPoll;
     void watchLearnCompletion();
     void pollLearnCompletion();
+
+    // Moves the take's finished notes off their queue while a take records.
+    MessageThreadPoll takeDrainPoll;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaniMidiFxProcessor)
 };

@@ -76,7 +76,10 @@ void KorvaniMidiFxProcessor::watchLearnCompletion()
 void KorvaniMidiFxProcessor::pollLearnCompletion()
 {
     if (learn.isActive())
+    {
+        learn.drain(); // the played notes leave their queue as they come
         return;
+    }
 
     completeFinishedLearn();
     learnCompletionPoll.stop(); // idle until LEARN is pressed again

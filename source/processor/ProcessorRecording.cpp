@@ -5,9 +5,26 @@
 #include "processor/recording/TakeMidiFile.h"
 #include "userfiles/DraggedFilesFolder.h"
 
+namespace
+{
+    // How often the take's finished notes are moved off their queue while a
+    // take records: the queue holds far more notes than anyone plays in this time.
+    constexpr int kTakeDrainPollMs = 100;
+}
+
 void KorvaniMidiFxProcessor::startRecording()
 {
     take.start();
+
+    if (! takeDrainPoll.onPoll)
+        takeDrainPoll.onPoll = [this]
+        {
+            const auto ended = ! take.isRecording(); // read first: its last notes are queued by then
+            take.drain();
+            if (ended)
+                takeDrainPoll.stop();
+        };
+    takeDrainPoll.start (kTakeDrainPollMs);
 }
 
 void KorvaniMidiFxProcessor::stopRecording()

@@ -365,10 +365,10 @@ TEST_P (AudioThreadAllocations, SteadyBlocksNeverTouchTheHeap)
 INSTANTIATE_TEST_SUITE_P (Scenarios, AudioThreadAllocations, ::testing::ValuesIn (scenarios()),
                           [] (const ::testing::TestParamInfo<Scenario>& paramInfo) { return std::string (paramInfo.param.name); });
 
-/** An edit of the progression or the snap mode makes the running preview
-    build its schedule again, on the audio thread, in the next block. That
-    one block may allocate; the blocks after it must not. */
-TEST (AudioThreadAllocationsAfterEdits, OnlyTheBlockThatRebuildsThePreviewAllocates)
+/** An edit of the progression or the snap mode reaches the running preview
+    as a schedule built on the message thread: no block allocates or frees,
+    not even the first one after the edit, which takes the new schedule. */
+TEST (AudioThreadAllocationsAfterEdits, NoBlockAllocatesNotEvenTheOneThatTakesTheNewSchedule)
 {
     struct Edit { const char* what; std::function<void (KorvaniMidiFxProcessor&)> apply; };
     const std::vector<Edit> edits {
@@ -389,9 +389,8 @@ TEST (AudioThreadAllocationsAfterEdits, OnlyTheBlockThatRebuildsThePreviewAlloca
     for (const auto& edit : edits)
     {
         edit.apply (host.processor);
-        const auto rebuild = host.runBlock ({}, 512); // the preview rebuilds here
-        RecordProperty (("rebuildAllocations_" + juce::String (edit.what).replace (" ", "_")).toStdString(),
-                        std::to_string (rebuild.allocations));
+        const auto rebuild = host.runBlock ({}, 512); // the preview takes the new schedule here
+        EXPECT_EQ (rebuild.total(), 0u) << "the block after an edit of the " << edit.what;
         auto noteOns = (int) noteOnsIn (host.lastOutput()).size();
 
         AllocationCounter::Counts after;

@@ -10,28 +10,42 @@ KorvaniMidiFxProcessor::buildPreviewEvents (const ChordProgression& progression,
 
 void KorvaniMidiFxProcessor::startPreview()
 {
-    // The version is read before the snapshot: a rebuild in between then only
-    // makes the block loop rebuild the schedule once more.
-    const auto version = progressionVersion.load();
-    const auto snapshot = getCurrentProgressionSnapshot();
+    // The schedule is ready in the published snapshot; the next block
+    // installs it from the snapshot it plays.
     const auto mode = snapMode.load (std::memory_order_relaxed);
-    const auto events = buildPreviewEvents (snapshot, mode);
-    if (events.empty())
+    if (progressionHandOver.latest()->previewFor (mode).empty())
         return;
 
-    const juce::ScopedLock lock (previewLock);
-    preview.install (events, snapshot, version, mode);
+    previewInstallRequested.store (true);
     previewActive.store (true);
 }
 
 void KorvaniMidiFxProcessor::stopPreview()
 {
-    {
-        const juce::ScopedLock lock (previewLock);
-        previewActive.store (false);
-        preview.clear();
-    }
+    previewActive.store (false);
     previewSilenceRequested.store (true);
+}
+
+void KorvaniMidiFxProcessor::installPreview (const ProgressionSnapshot& snapshot, int mode) noexcept
+{
+    // The snapshot stays pinned while its schedule plays, even after the
+    // block loop has adopted a newer one (a boundary drag keeps the old one).
+    progressionHandOver.retain (&snapshot);
+    if (previewSnapshot != nullptr)
+        progressionHandOver.release (previewSnapshot);
+    previewSnapshot = &snapshot;
+
+    preview.install (snapshot.previewFor (mode), snapshot.progression, snapshot.version, mode);
+}
+
+void KorvaniMidiFxProcessor::dropPreviewSchedule() noexcept
+{
+    if (previewSnapshot == nullptr)
+        return;
+
+    preview.clear();
+    progressionHandOver.release (previewSnapshot);
+    previewSnapshot = nullptr;
 }
 
 void KorvaniMidiFxProcessor::silencePreviewIfRequested()
@@ -51,11 +65,16 @@ void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool ho
     PreviewOutput previewOutput { output };
 
     if (! previewActive.load())
+    {
+        dropPreviewSchedule(); // stopped: the next start installs the schedule afresh
         return;
+    }
 
-    const juce::ScopedLock lock (previewLock);
-    if (! previewActive.load())
-        return; // stopped while this block waited for the lock
+    const auto& snapshot = progressionHandOver.current();
+    const auto mode = snapMode.load (std::memory_order_relaxed);
+
+    if (previewInstallRequested.exchange (false))
+        installPreview (snapshot, mode);
 
     if (hostJustStopped)
     {
@@ -65,16 +84,10 @@ void KorvaniMidiFxProcessor::runPreview (const HostTransport& transport, bool ho
     }
 
     // Follow edits of the progression and the snap mode, but not in the middle of a boundary drag.
-    const auto mode = snapMode.load (std::memory_order_relaxed);
-    if (! boundaryDragActive.load() && preview.isOutOfDate (progressionVersion.load(), mode))
+    if (! boundaryDragActive.load() && preview.isOutOfDate (snapshot.version, mode))
     {
         preview.allNotesOff (previewOutput);
-
-        // Rebuilding allocates; it happens only when the progression or the snap mode changed.
-        const auto version = progressionVersion.load();
-        const auto snapshot = getCurrentProgressionSnapshot();
-        preview.install (buildPreviewEvents (snapshot, mode), snapshot, version, mode);
-        previewActive.store (true);
+        installPreview (snapshot, mode);
     }
 
     ProgressionPreview::Block block;

@@ -6,7 +6,9 @@ namespace
 {
     constexpr double kLookAheadBeats = 0.02;     // the same look-ahead as live snapping
     constexpr double kBeforeChordStart = 0.000001;
-    constexpr size_t kReservedChords = 8;
+
+    const std::vector<PreviewEvent> noEvents;
+    const ChordProgression noProgression;
 
     // How far a block may end from where its length says, and still be the
     // host playing on: rounding of positions, hosts that ramp the tempo.
@@ -14,29 +16,26 @@ namespace
     constexpr double kContinuityToleranceOfBlock = 0.01;
 }
 
-ProgressionPreview::ProgressionPreview()
+ProgressionPreview::ProgressionPreview() : events (&noEvents), progression (&noProgression)
 {
-    events.reserve (kReservedEvents);
-    progression.segments.reserve (kReservedChords);
 }
 
 void ProgressionPreview::install (const std::vector<PreviewEvent>& newEvents, const ChordProgression& newProgression,
-                                  int newBuiltVersion, int newBuiltSnapMode)
+                                  int newBuiltVersion, int newBuiltSnapMode) noexcept
 {
-    events.assign (newEvents.begin(), newEvents.end());
+    events = &newEvents;
     loopBeats = newProgression.totalBeats;
-    progression = newProgression;
+    progression = &newProgression;
     builtVersion = newBuiltVersion;
     builtSnapMode = newBuiltSnapMode;
     started = false;
 }
 
-void ProgressionPreview::clear()
+void ProgressionPreview::clear() noexcept
 {
-    events.clear();
+    events = &noEvents;
     loopBeats = 0.0;
-    progression.segments.clear();
-    progression.totalBeats = 0.0;
+    progression = &noProgression;
     builtVersion = -1;
     builtSnapMode = 0;
     started = false;
@@ -44,14 +43,14 @@ void ProgressionPreview::clear()
 
 double ProgressionPreview::entryBeat (double loopPosition) const noexcept
 {
-    if (progression.segments.empty())
+    if (progression->segments.empty())
         return loopPosition - kBeforeChordStart;
 
     // The chord a note played now would take. It is struck only once it has
     // begun: within 0.02 beats of a chord change (or of the loop's end) the
     // preview waits for the change instead of striking a chord that lies ahead.
     const auto lookAhead = loopPosition + kLookAheadBeats;
-    const auto& chord = progression.segments[(size_t) chordIndexAtBeat (progression, lookAhead)];
+    const auto& chord = progression->segments[(size_t) chordIndexAtBeat (*progression, lookAhead)];
     const auto hasBegun = lookAhead < loopBeats && chord.startBeat <= loopPosition;
 
     return hasBegun ? chord.startBeat - kBeforeChordStart : loopPosition;
@@ -146,7 +145,7 @@ void ProgressionPreview::playBlock (const Block& block, PreviewOutput& output)
     for (auto lap = firstLap; lap <= lastLap; lap += 1.0)
     {
         const auto lapStart = lap * loopBeats;
-        for (const auto& event : events)
+        for (const auto& event : *events)
         {
             const auto at = lapStart + event.beat;
             if (at > windowEnd)

@@ -22,25 +22,25 @@ struct PreviewOutput
     the playhead is a jump, after which the preview enters again at the chord
     under the playhead. Each event goes out on the sample it falls on.
 
-    The owner guards the schedule and the position with its preview lock;
-    the sounding notes belong to the audio thread. */
+    Audio thread only. The schedule and its progression are not copied:
+    they belong to an immutable snapshot the owner keeps alive (pinned)
+    until it installs another one or clears the schedule. */
 class ProgressionPreview
 {
 public:
-    /** Room for eight chords of twelve notes, so rebuilding a schedule does
-        not have to grow the list. */
-    static constexpr size_t kReservedEvents = 8 * 12 * 2;
     static constexpr int kNoteOnVelocity = 102;
 
     ProgressionPreview();
 
-    /** Takes a new schedule built from a progression; playing restarts at the
-        chord under the playhead. */
+    /** Plays a new schedule built from a progression, both kept by reference
+        (the caller keeps them alive until the next install() or clear());
+        playing restarts at the chord under the playhead. */
     void install (const std::vector<PreviewEvent>& newEvents, const ChordProgression& newProgression,
-                  int newBuiltVersion, int newBuiltSnapMode);
+                  int newBuiltVersion, int newBuiltSnapMode) noexcept;
 
-    /** Forgets the schedule (the preview is stopped). */
-    void clear();
+    /** Forgets the schedule (the preview is stopped); nothing installed
+        before is read again. */
+    void clear() noexcept;
 
     /** Whether the schedule was built from another progression or snap mode. */
     bool isOutOfDate (int progressionVersion, int snapMode) const noexcept
@@ -82,10 +82,10 @@ private:
     void enter (double ppq, double loopPosition) noexcept;
     void write (PreviewOutput& output, const PreviewEvent& event, int sample);
 
-    // Guarded by the owner's preview lock.
-    std::vector<PreviewEvent> events;
+    // The schedule (owned by the snapshot the owner pins).
+    const std::vector<PreviewEvent>* events;
     double loopBeats = 0.0;
-    ChordProgression progression;
+    const ChordProgression* progression;
     int builtVersion = -1;
     int builtSnapMode = 0;
 
@@ -97,6 +97,5 @@ private:
     double blockBeatsPerSample = 0.0;
     double sentUntil = 0.0;        // every event up to here (inclusive) has gone out
 
-    // Audio thread only.
     std::array<bool, 128> previewNoteSounding {};
 };

@@ -24,8 +24,14 @@ bool LearnCapture::toggle()
         return false;
     }
 
-    // A capture that ended but was not completed yet is dropped.
-    learnResetRequested.store (true);
+    // A capture that ended but was not completed yet is dropped, and what the
+    // audio thread still sends of it is ignored: the new capture has a new
+    // number, which the audio thread reads before it listens.
+    {
+        const juce::ScopedLock lock (learnLock);
+        resetCapture();
+        captureNumber.fetch_add (1);
+    }
     learnState.store (listening, std::memory_order_release);
     return true;
 }
@@ -42,79 +48,99 @@ bool LearnCapture::takeFinished() noexcept
     return learnState.compare_exchange_strong (expected, idle);
 }
 
+void LearnCapture::drain()
+{
+    const juce::ScopedLock lock (learnLock);
+    const auto current = captureNumber.load();
+
+    played.drain ([&] (const Played& p)
+    {
+        if (p.capture != current)
+            return; // an earlier capture's
+
+        const auto index = (size_t) p.note;
+        if (p.isNoteOn)
+        {
+            learnNoteOpen[index] = true;
+            learnNoteStart[index] = p.beat;
+            learnNoteVelocity[index] = p.velocity;
+            return;
+        }
+
+        if (learnNoteOpen[index] && learnNoteStart[index] < p.beat)
+            appendCapped ({ learnNoteStart[index], p.beat, p.note, learnNoteVelocity[index] });
+        learnNoteOpen[index] = false;
+    });
+}
+
 std::vector<LearnCapture::Note> LearnCapture::takeCapturedNotes()
 {
     const juce::ScopedLock lock (learnLock);
+    drain();
 
     std::vector<Note> notes (learnedNotes);
-    learnedNotes.clear(); // keeps the reserved room for the audio thread
+    learnedNotes.clear(); // keeps the reserved room
 
-    closeOpenNotes (notes);
+    // The clock stands still once the capture has ended.
+    closeOpenNotes (notes, learnClockBeats.load (std::memory_order_acquire));
     return notes;
 }
 
 //==============================================================================
-void LearnCapture::beginBlock (double beatsPerSample)
+void LearnCapture::beginBlock (double beatsPerSample) noexcept
 {
     blockBeatsPerSample = beatsPerSample;
 
-    // LEARN is read before the reset request: a capture switched on after
-    // this read is reset and listened to from the next block on, and one
-    // seen here has its reset (raised before it) taken below.
+    // LEARN is read before the capture's number: a capture switched on after
+    // this read is listened to from the next block on, and one seen here
+    // has its new number (raised before it) read below.
     listeningThisBlock = learnState.load (std::memory_order_acquire) == listening;
 
-    if (learnResetRequested.exchange (false))
+    const auto number = captureNumber.load (std::memory_order_acquire);
+    if (number != followedCapture)
     {
-        const juce::ScopedLock lock (learnLock);
-        resetCapture();
+        followedCapture = number;
+        clockBeats = 0.0;
+        learnClockBeats.store (0.0, std::memory_order_release);
+        audioNoteOpen.fill (false);
+        hasLastPpq = false;
     }
 }
 
-void LearnCapture::noteOn (int note, int velocity, int sampleOffset)
+void LearnCapture::noteOn (int note, int velocity, int sampleOffset) noexcept
 {
     if (! juce::isPositiveAndBelow (note, kNotes))
         return;
 
-    const juce::ScopedLock lock (learnLock);
-    const auto index = (size_t) note;
-    learnNoteOpen[index] = true;
-    learnNoteStart[index] = sampleOffset * blockBeatsPerSample + learnClockBeats;
-    learnNoteVelocity[index] = velocity;
+    audioNoteOpen[(size_t) note] = true;
+    send ({ sampleOffset * blockBeatsPerSample + clockBeats, followedCapture, note, velocity, true });
 }
 
-void LearnCapture::noteOff (int note, int sampleOffset)
+void LearnCapture::noteOff (int note, int sampleOffset) noexcept
 {
-    if (! juce::isPositiveAndBelow (note, kNotes))
+    if (! juce::isPositiveAndBelow (note, kNotes) || ! audioNoteOpen[(size_t) note])
         return;
 
-    const juce::ScopedLock lock (learnLock);
-    const auto index = (size_t) note;
-    const auto endBeat = sampleOffset * blockBeatsPerSample + learnClockBeats;
-
-    if (learnNoteOpen[index] && learnNoteStart[index] < endBeat)
-        appendCapped ({ learnNoteStart[index], endBeat, note, learnNoteVelocity[index] });
-
-    learnNoteOpen[index] = false;
+    audioNoteOpen[(size_t) note] = false;
+    send ({ sampleOffset * blockBeatsPerSample + clockBeats, followedCapture, note, 0, false });
 }
 
-void LearnCapture::endBlock (const RecorderBlock& block)
+void LearnCapture::endBlock (const RecorderBlock& block) noexcept
 {
     if (! listeningThisBlock)
         return;
 
-    {
-        const juce::ScopedLock lock (learnLock);
-        learnClockBeats += block.numSamples * block.beatsPerSample;
-    }
+    clockBeats += block.numSamples * block.beatsPerSample;
+    learnClockBeats.store (clockBeats, std::memory_order_release);
 
     if (! block.hasPosition)
         return; // the clock runs on, but the capture cannot end by itself
 
     const auto loopRestarted = block.playing && block.ppq < learnLastPpq - kJumpBackToleranceBeats;
 
-    // A reset still pending means LEARN was clicked off and on again during
-    // this block: the block belongs to the old capture and must not end the new one.
-    if (hasLastPpq && (block.hostJustStopped || loopRestarted) && ! learnResetRequested.load())
+    // A new number means LEARN was clicked off and on again during this
+    // block: the block belongs to the old capture and must not end the new one.
+    if (hasLastPpq && (block.hostJustStopped || loopRestarted) && captureNumber.load() == followedCapture)
     {
         endCapture();
         return;
@@ -131,11 +157,9 @@ void LearnCapture::resetCapture() noexcept
     learnNoteOpen.fill (false);
     learnNoteStart.fill (0.0);
     learnNoteVelocity.fill (kDefaultVelocity);
-    learnClockBeats = 0.0;
-    hasLastPpq = false;
 }
 
-void LearnCapture::closeOpenNotes (std::vector<Note>& into)
+void LearnCapture::closeOpenNotes (std::vector<Note>& into, double clock)
 {
     for (int note = 0; note < kNotes; ++note)
     {
@@ -144,20 +168,17 @@ void LearnCapture::closeOpenNotes (std::vector<Note>& into)
         if (! learnNoteOpen[index])
             continue;
 
-        if (learnClockBeats - learnNoteStart[index] > kMinClosedNoteBeats && into.size() < kMaxCapturedNotes)
-            into.push_back ({ learnNoteStart[index], learnClockBeats, note, learnNoteVelocity[index] });
+        if (clock - learnNoteStart[index] > kMinClosedNoteBeats && into.size() < kMaxCapturedNotes)
+            into.push_back ({ learnNoteStart[index], clock, note, learnNoteVelocity[index] });
 
         learnNoteOpen[index] = false;
     }
 }
 
-void LearnCapture::endCapture()
+void LearnCapture::endCapture() noexcept
 {
-    {
-        const juce::ScopedLock lock (learnLock);
-        closeOpenNotes (learnedNotes);
-    }
-
+    // The notes still held end at the clock, which stands still from here:
+    // the message thread closes them when it takes the capture.
     hasLastPpq = false;
 
     // Unless LEARN was clicked off meanwhile, which ended it already.
@@ -169,4 +190,9 @@ void LearnCapture::appendCapped (const Note& note)
 {
     if (learnedNotes.size() < kMaxCapturedNotes)
         learnedNotes.push_back (note);
+}
+
+void LearnCapture::send (const Played& p) noexcept
+{
+    played.push (p); // a full queue drops it: the capture holds more than it keeps already
 }

@@ -15,49 +15,79 @@ TakeRecorder::TakeRecorder()
 void TakeRecorder::start()
 {
     const juce::ScopedLock lock (takeLock);
+    drain(); // what is still queued belongs to the last take
     recordedNotes.clear(); // keeps the reserved room
-    notesRecorded.store (false);
-    takeResetRequested.store (true);
-    recording.store (true);
+    takeStartPpq = 0.0;
+    takeStarted = false;
+    takeState.store ((((takeState.load() >> 1) + 1) << 1) | 1);
 }
 
 void TakeRecorder::stop()
 {
+    takeState.fetch_and (~1);
+}
+
+void TakeRecorder::drain() const
+{
     const juce::ScopedLock lock (takeLock);
-    recording.store (false);
+    const auto current = takeState.load() >> 1;
+
+    finished.drain ([&] (const Message& message)
+    {
+        if (message.take != current)
+            return; // an earlier take's
+
+        if (message.isOrigin)
+        {
+            takeStartPpq = message.note.startBeat;
+            takeStarted = true;
+        }
+        else
+        {
+            recordedNotes.push_back (message.note);
+        }
+    });
 }
 
 std::vector<TakeRecorder::RecordedNote> TakeRecorder::getRecordedNotes() const
 {
     const juce::ScopedLock lock (takeLock);
+    drain();
     return recordedNotes;
 }
 
 TakeRecorder::Take TakeRecorder::getTake() const
 {
     const juce::ScopedLock lock (takeLock);
+    drain();
     return { recordedNotes, takeStartPpq, takeStarted };
 }
 
 //==============================================================================
 void TakeRecorder::processBlock (const juce::MidiBuffer& output, const RecorderBlock& block)
 {
-    const juce::ScopedLock lock (takeLock);
+    // One read gives the take and its switch: a take switched on after it
+    // starts, reset and all, in the next block.
+    const auto state = takeState.load();
+    const auto shouldRecord = (state & 1) != 0;
 
-    // The switch is read before the reset request is taken: a take switched
-    // on after this read starts, reset and all, in the next block.
-    const auto shouldRecord = recording.load();
-
-    if (takeResetRequested.exchange (false))
+    if ((state >> 1) != trackedTake)
+    {
         forgetTracking();
+        trackedTake = state >> 1;
+    }
 
     if (! shouldRecord || ! block.hasPosition)
         return;
 
-    if (! takeStarted)
+    if (! originSent)
     {
-        takeStartPpq = block.ppq;
-        takeStarted = true;
+        Message origin;
+        origin.take = trackedTake;
+        origin.isOrigin = true;
+        origin.note.startBeat = block.ppq;
+        send (origin);
+        originSent = true;
     }
 
     if (block.playing)
@@ -91,8 +121,7 @@ void TakeRecorder::forgetTracking() noexcept
     forgetOpenNotes();
     hasLastBlock = false;
     takeLastPpq = takeBlockEndPpq = 0.0;
-    takeStartPpq = 0.0;
-    takeStarted = false;
+    originSent = false;
 }
 
 void TakeRecorder::forgetOpenNotes() noexcept
@@ -102,7 +131,7 @@ void TakeRecorder::forgetOpenNotes() noexcept
     takeNoteVelocity.fill (kDefaultVelocity);
 }
 
-void TakeRecorder::finishTake()
+void TakeRecorder::finishTake() noexcept
 {
     // Notes still held end with the last block the host played through.
     if (hasLastBlock)
@@ -112,10 +141,13 @@ void TakeRecorder::finishTake()
 
     forgetOpenNotes();
     hasLastBlock = false;
-    recording.store (false);
+
+    // Switches off this take only: one started meanwhile records on.
+    auto recordingThisTake = (trackedTake << 1) | 1;
+    takeState.compare_exchange_strong (recordingThisTake, trackedTake << 1);
 }
 
-void TakeRecorder::captureNotes (const juce::MidiBuffer& output, const RecorderBlock& block)
+void TakeRecorder::captureNotes (const juce::MidiBuffer& output, const RecorderBlock& block) noexcept
 {
     for (const auto event : output)
     {
@@ -152,9 +184,18 @@ void TakeRecorder::captureNotes (const juce::MidiBuffer& output, const RecorderB
     }
 }
 
-void TakeRecorder::append (int note, double endBeat)
+void TakeRecorder::append (int note, double endBeat) noexcept
 {
     const auto index = (size_t) note;
-    recordedNotes.push_back ({ takeNoteStart[index], endBeat, note, takeNoteVelocity[index] });
-    notesRecorded.store (true);
+    Message message;
+    message.take = trackedTake;
+    message.note = { takeNoteStart[index], endBeat, note, takeNoteVelocity[index] };
+    send (message);
+    takeWithNotes.store (trackedTake);
+}
+
+void TakeRecorder::send (const Message& message) noexcept
+{
+    if (! finished.push (message))
+        lostNotes.fetch_add (1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/handover/SingleProducerQueue.h"
 #include "processor/recording/RecorderBlock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -18,11 +19,14 @@
     recorded block ended. Any position counts, including the negative ones
     hosts report during pre-roll and count-in.
 
-    Threads: start(), stop() and the readers run on the message thread;
-    processBlock() on the audio thread. The take, its origin and the whole of
-    one block's recording are guarded by takeLock, so a take started or
-    stopped from the editor never sees half a block, and a block never mixes
-    the notes of two takes. */
+    Threads: start(), stop(), drain() and the readers run on the message
+    thread (or any thread but the audio thread); processBlock() on the audio
+    thread, which never waits and never allocates. The audio thread follows
+    the open notes itself and sends each finished note, and the take's
+    origin, through a wait-free queue, tagged with the number of the take it
+    belongs to; the readers drain the queue into the take under takeLock,
+    which only they take, and drop what belongs to an earlier take. So a
+    block never mixes the notes of two takes. */
 class TakeRecorder
 {
 public:
@@ -50,9 +54,13 @@ public:
         bool hasOrigin = false;   // a block with a host position has been recorded
     };
 
-    /** Room reserved for the take so that recording never allocates in
-        practice; a longer take still records, growing its list. */
+    /** Room reserved for the take; a longer take still records, growing
+        its list on the message thread. */
     static constexpr size_t kReservedNotes = 8192;
+
+    /** How many finished notes may wait for the message thread to take them;
+        more finished before it drains are lost (and counted). */
+    static constexpr int kQueuedNotes = 8192;
 
     /** A note still open when the take ends by itself must have sounded this long to be kept. */
     static constexpr double kMinClosedNoteBeats = 0.05;
@@ -68,16 +76,25 @@ public:
     /** Stops recording; notes still held are not written to the take. */
     void stop();
 
-    bool isRecording() const noexcept { return recording.load(); }
+    bool isRecording() const noexcept { return (takeState.load() & 1) != 0; }
 
-    /** Whether the take holds a note; a lock-free question. Any thread. */
-    bool hasNotes() const noexcept { return notesRecorded.load(); }
+    /** Whether the take holds a note, finished on the audio thread even if
+        not drained yet; a lock-free question. Any thread. */
+    bool hasNotes() const noexcept { return takeWithNotes.load() == (takeState.load() >> 1); }
 
-    /** A copy of the take's notes. Any thread. */
+    /** Moves the notes the audio thread finished into the take. Call it often
+        enough while recording that the queue never fills (the processor does,
+        ten times a second). Not on the audio thread. */
+    void drain() const;
+
+    /** A copy of the take's notes. Not on the audio thread. */
     std::vector<RecordedNote> getRecordedNotes() const;
 
-    /** A copy of the take's notes together with its origin. Any thread. */
+    /** A copy of the take's notes together with its origin. Not on the audio thread. */
     Take getTake() const;
+
+    /** Notes lost because the queue was full. */
+    int getLostNotes() const noexcept { return lostNotes.load(); }
 
     //==============================================================================
     /** Audio thread, once per block after the block's output is complete:
@@ -89,25 +106,42 @@ private:
     static constexpr int kNotes = 128;
     static constexpr int kDefaultVelocity = 100;
 
+    /** What leaves the audio thread: a finished note, or the take's origin. */
+    struct Message
+    {
+        int take = 0;            // the take's number
+        bool isOrigin = false;
+        RecordedNote note;       // for an origin, startBeat is the origin
+    };
+
     void forgetTracking() noexcept;
     void forgetOpenNotes() noexcept;
-    void finishTake();
-    void captureNotes (const juce::MidiBuffer& output, const RecorderBlock& block);
-    void append (int note, double endBeat);
+    void finishTake() noexcept;
+    void captureNotes (const juce::MidiBuffer& output, const RecorderBlock& block) noexcept;
+    void append (int note, double endBeat) noexcept;
+    void send (const Message& message) noexcept;
 
+    // The take as the message thread keeps it, guarded by takeLock (never
+    // taken on the audio thread).
     mutable juce::CriticalSection takeLock;
-    std::vector<RecordedNote> recordedNotes;
-    double takeStartPpq = 0.0;
-    bool takeStarted = false;
+    mutable std::vector<RecordedNote> recordedNotes;
+    mutable double takeStartPpq = 0.0;
+    mutable bool takeStarted = false;
 
-    std::atomic<bool> recording { false };
-    std::atomic<bool> takeResetRequested { false };
-    std::atomic<bool> notesRecorded { false };   // recordedNotes is not empty
+    mutable SingleProducerQueue<Message> finished { kQueuedNotes };
+    // The take's number (raised by every start()) times two, plus one while
+    // it records: one read tells the audio thread both, and the audio thread
+    // switches off only the take it recorded.
+    std::atomic<int> takeState { 0 };
+    std::atomic<int> takeWithNotes { -1 };   // the last take the audio thread finished a note of
+    std::atomic<int> lostNotes { 0 };
 
-    // Audio thread only (and under takeLock, which the whole block step holds).
+    // Audio thread only.
+    int trackedTake = 0;            // the take the tracking below belongs to
     double takeLastPpq = 0.0;       // host position at the start of the last recorded block
     double takeBlockEndPpq = 0.0;   // and at its end
     bool hasLastBlock = false;      // the two above are set: the host was playing
+    bool originSent = false;        // the take's origin has gone to the message thread
     std::array<bool, kNotes> takeNoteOpen {};
     std::array<double, kNotes> takeNoteStart {};
     std::array<int, kNotes> takeNoteVelocity {};
