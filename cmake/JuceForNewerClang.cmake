@@ -35,3 +35,9 @@ get_target_property(_juce_sources juce_audio_processors INTERFACE_SOURCES)
 list(TRANSFORM _juce_sources REPLACE "^${_juce_original}/" "${_juce_overlay}/")
 set_property(TARGET juce_audio_processors PROPERTY INTERFACE_SOURCES "${_juce_sources}")
 include_directories(BEFORE "${_juce_overlay_dir}")
+
+# Two deprecations that only clang 20 and newer report, both in code of others:
+# JUCE 7.0.5's literal operators (juce_Grid.h) and libstdc++ 12's own use of
+# get_temporary_buffer. After JUCE's warning flags, which turn them back on.
+target_compile_options(juce_recommended_warning_flags INTERFACE
+    -Wno-deprecated-literal-operator -Wno-deprecated-declarations)

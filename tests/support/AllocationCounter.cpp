@@ -18,6 +18,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+ #include <malloc.h> // memalign and pvalloc, replaced below
+#endif
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define KORVANI_COUNT_WITH_SANITIZER_HOOKS 1
 #elif defined(__has_feature)
