@@ -57,18 +57,19 @@ namespace Snapping
 
     int nearestRungIndex (const std::vector<int>& ladder, int note)
     {
-        auto best = -1;
-        auto bestDistance = 0;
-        for (size_t i = 0; i < ladder.size(); ++i)
-        {
-            const auto distance = std::abs (ladder[i] - note);
-            if (best < 0 || distance < bestDistance) // strict: the lower rung wins a tie
-            {
-                best = (int) i;
-                bestDistance = distance;
-            }
-        }
-        return best;
+        if (ladder.empty())
+            return -1;
+
+        // The ladder ascends: the nearest rung is the first at or above the
+        // note or the one below it, and the lower one wins a tie.
+        const auto above = std::lower_bound (ladder.begin(), ladder.end(), note);
+        if (above == ladder.begin())
+            return 0;
+        if (above == ladder.end())
+            return (int) ladder.size() - 1;
+
+        const auto below = above - 1;
+        return (int) ((note - *below <= *above - note ? below : above) - ladder.begin());
     }
 
     int snapToLadder (int k, const std::vector<int>& ladder, int shift, bool spread,

@@ -33,7 +33,8 @@ namespace Snapping
     void buildLadder (const std::vector<int>& pitchClasses, int root, std::vector<int>& outLadder);
     std::vector<int> buildLadder (const std::vector<int>& pitchClasses, int root);
 
-    /** Index of the rung nearest to note; the lower one wins a tie. -1 when empty. */
+    /** Index of the rung nearest to note on an ascending ladder (as
+        buildLadder makes it); the lower one wins a tie. -1 when empty. */
     int nearestRungIndex (const std::vector<int>& ladder, int note);
 
     /** The output note for input note k on a non-empty ladder: the nearest rung,

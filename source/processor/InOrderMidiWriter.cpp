@@ -8,8 +8,10 @@ InOrderMidiWriter::InOrderMidiWriter (juce::MidiBuffer& target) noexcept : buffe
 
 void InOrderMidiWriter::add (const juce::uint8* data, int numBytes, int sample)
 {
-    const auto isThreeByteChannelMessage = numBytes == 3 && data[0] >= 0x80 && data[0] < 0xF0
-                                        && juce::MidiMessage::getMessageLengthFromFirstByte (data[0]) == 3;
+    // Note-off, note-on, key pressure, controller and pitch bend are three bytes long.
+    const auto kind = data[0] & 0xF0;
+    const auto isThreeByteChannelMessage = numBytes == 3
+                                        && (kind == 0x80 || kind == 0x90 || kind == 0xA0 || kind == 0xB0 || kind == 0xE0);
 
     if (! isThreeByteChannelMessage || sample < lastSample)
     {

@@ -28,6 +28,30 @@ TEST (Snapping, NearestChordToneWithShiftStoppingAtTheLadderEnds)
         EXPECT_EQ (snap (cMajor, 0, c.note, c.shift), c.expected) << c.note << " shift " << c.shift;
 }
 
+TEST (Snapping, NearestRungIsTheClosestOneAndTheLowerOnATieForEveryNote)
+{
+    const std::vector<std::vector<int>> ladders {
+        Snapping::buildLadder ({ 0, 4, 7 }, 0),
+        Snapping::buildLadder ({ 0, 2, 4, 5, 7, 9, 11 }, 0),
+        Snapping::buildLadder ({ 3 }, 3),
+        { 60 },
+        { 40, 42, 80 },
+    };
+
+    for (const auto& ladder : ladders)
+        for (int note = -5; note < 133; ++note)
+        {
+            // Every rung looked at in turn: the first of the nearest wins.
+            auto expected = 0;
+            for (size_t i = 1; i < ladder.size(); ++i)
+                if (std::abs (ladder[i] - note) < std::abs (ladder[(size_t) expected] - note))
+                    expected = (int) i;
+            EXPECT_EQ (Snapping::nearestRungIndex (ladder, note), expected) << "note " << note;
+        }
+
+    EXPECT_EQ (Snapping::nearestRungIndex ({}, 60), -1);
+}
+
 TEST (Snapping, LadderStartsOnTheRootAndSpansTheKeyboard)
 {
     const auto ladder = Snapping::buildLadder ({ 9, 0, 4 }, 9); // A minor

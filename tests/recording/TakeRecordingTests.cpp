@@ -343,3 +343,55 @@ TEST (TakeRecorderThreads, TakesStartedAndStoppedDuringPlaybackNeverHoldNotesFro
 
     EXPECT_EQ (notesFromEarlierTakes, 0) << "of " << notesSeen << " notes";
 }
+
+TEST (TakeRecorder, NotesWaitForTheMessageThreadInAQueueThatDrainingKeepsFromFilling)
+{
+    // Blocks of one note each: the queue holds kQueuedNotes finished notes.
+    // Drained now and then (as the processor's poll does) the take keeps
+    // every note; never drained, the notes past the queue's room are counted
+    // as lost, and the take keeps the first ones.
+    constexpr int kNotes = TakeRecorder::kQueuedNotes + 100;
+
+    for (const auto drainAlong : { true, false })
+    {
+        SCOPED_TRACE (drainAlong ? "drained along" : "never drained");
+        TakeRecorder recorder;
+        recorder.start();
+
+        juce::MidiBuffer output;
+        RecorderBlock block;
+        block.hasPosition = true;
+        block.playing = true;
+        block.numSamples = 480;
+        block.beatsPerSample = 1.0 / 24000.0;
+
+        for (int i = 0; i < kNotes; ++i)
+        {
+            output.clear();
+            output.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            output.addEvent (juce::MidiMessage::noteOff (1, 60), 240);
+            recorder.processBlock (output, block);
+            block.ppq += block.numSamples * block.beatsPerSample;
+
+            if (drainAlong && i % 1000 == 999)
+                recorder.drain();
+        }
+
+        EXPECT_TRUE (recorder.hasNotes());
+        const auto take = recorder.getTake();
+        EXPECT_TRUE (take.hasOrigin);
+        if (drainAlong)
+        {
+            EXPECT_EQ ((int) take.notes.size(), kNotes);
+            EXPECT_EQ (recorder.getLostNotes(), 0);
+        }
+        else
+        {
+            // The origin took one place in the queue.
+            EXPECT_EQ ((int) take.notes.size(), TakeRecorder::kQueuedNotes - 1);
+            EXPECT_EQ (recorder.getLostNotes(), kNotes - (TakeRecorder::kQueuedNotes - 1));
+            ASSERT_FALSE (take.notes.empty());
+            EXPECT_DOUBLE_EQ (take.notes.front().startBeat, 0.0);
+        }
+    }
+}
