@@ -11,6 +11,9 @@
 #             formats) and run the whole test suite there; any report fails the run
 #   sanitize-thread  the same with the thread sanitizer into build-tsan, running the
 #             tests that run threads against each other (not part of CI)
+#   sanitize-realtime  build the library and the block-loop tests with clang-22 and the
+#             real-time sanitizer into build-rtsan and run them: any allocation, lock
+#             or blocking call inside processBlock fails the run
 # Safe to run again: it installs only missing packages and rebuilds only what changed.
 set -euo pipefail
 
@@ -19,6 +22,7 @@ BUILD_DIR="${KORVANI_BUILD_DIR:-$ROOT/build}"
 BUILD_TYPE="${KORVANI_BUILD_TYPE:-Release}"
 SANITIZE_BUILD_DIR="${KORVANI_SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
 THREAD_SANITIZE_BUILD_DIR="${KORVANI_THREAD_SANITIZE_BUILD_DIR:-$ROOT/build-tsan}"
+REALTIME_SANITIZE_BUILD_DIR="${KORVANI_REALTIME_SANITIZE_BUILD_DIR:-$ROOT/build-rtsan}"
 ACTION="${1:-build}"
 
 PACKAGES=(
@@ -32,6 +36,14 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps
     jackd2 netpbm
 )
+
+# Only for sanitize-realtime: the real-time sanitizer needs clang 20 or newer,
+# which Debian 12 has from its security archive; llvm-22 brings the symbolizer
+# that names the functions in a report (and that the suppressions match).
+REALTIME_SANITIZER_PACKAGES=(clang-22 libclang-rt-22-dev llvm-22)
+if [ "$ACTION" = sanitize-realtime ]; then
+    PACKAGES+=("${REALTIME_SANITIZER_PACKAGES[@]}")
+fi
 
 install_missing_packages() {
     local missing=()
@@ -53,6 +65,7 @@ install_missing_packages() {
 }
 
 # configure_and_build DIR BUILD_TYPE [CMAKE_ARGS...]
+# Builds every target, or only those in BUILD_TARGETS (an array) when set.
 configure_and_build() {
     local dir="$1" type="$2"
     shift 2
@@ -60,7 +73,13 @@ configure_and_build() {
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" ${KORVANI_CMAKE_ARGS:-}
-    cmake --build "$dir" --parallel "${KORVANI_JOBS:-2}"
+    local targets=()
+    if [ -n "${BUILD_TARGETS+set}" ]; then
+        for target in "${BUILD_TARGETS[@]}"; do
+            targets+=(--target "$target")
+        done
+    fi
+    cmake --build "$dir" --parallel "${KORVANI_JOBS:-2}" "${targets[@]}"
 }
 
 # run_tests DIR [CTEST_ARGS...]
@@ -103,6 +122,26 @@ sanitize_thread() {
     run_tests "$THREAD_SANITIZE_BUILD_DIR" -R 'Threads|RealtimeStress|UpdateCheck|AudioThreadAllocations'
 }
 
+sanitize_realtime() {
+    # Clang 22 with the real-time sanitizer; only the library and the
+    # block-loop tests (tests/CMakeLists.txt keeps the others out of this
+    # build), so a cold build stays short.
+    export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+    local BUILD_TARGETS=(korvani_tests)
+    configure_and_build "$REALTIME_SANITIZE_BUILD_DIR" RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
+        -DKORVANI_SANITIZE_REALTIME=ON -DKORVANI_BUILD_PLUGIN_FORMATS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+
+    # Any report stops the test that caused it. The suppressions cover only
+    # the framework's own internals, each with the reason it is safe.
+    local suppressions="$ROOT/scripts/sanitizers"
+    export RTSAN_OPTIONS="halt_on_error=1:print_stats_on_exit=0:suppressions='$suppressions/rtsan.supp':external_symbolizer_path=/usr/lib/llvm-22/bin/llvm-symbolizer${RTSAN_OPTIONS:+:$RTSAN_OPTIONS}"
+    # Every test of tests/realtime (the allocation scenarios, the hand-over's
+    # threads, the stress run, the random sessions, the million events), fast
+    # and slow; the build has no others but the pattern library's check.
+    run_tests "$REALTIME_SANITIZE_BUILD_DIR" -E '^PatternLibrary\.'
+}
+
 install_missing_packages
 
 case "$ACTION" in
@@ -112,6 +151,10 @@ case "$ACTION" in
         ;;
     sanitize-thread)
         sanitize_thread
+        exit 0
+        ;;
+    sanitize-realtime)
+        sanitize_realtime
         exit 0
         ;;
 esac
@@ -145,7 +188,7 @@ case "$ACTION" in
         echo "Installed Korvani.clap into $HOME/.clap"
         ;;
     *)
-        echo "usage: $0 [build|test|run|install|sanitize|sanitize-thread]" >&2
+        echo "usage: $0 [build|test|run|install|sanitize|sanitize-thread|sanitize-realtime]" >&2
         exit 2
         ;;
 esac

@@ -3,10 +3,6 @@
 namespace
 {
     constexpr double kLookAheadBeats = 0.02; // a note played just before a chord change takes the new chord
-    // Room for every note-off a host stop can send (16 channels of 128 notes),
-    // the preview's and the audition's busiest block, and the events passed
-    // through, at 9 bytes an event: a block's output never has to grow it.
-    constexpr int kOutputMidiCapacityBytes = 32768;
 
     bool isNoteOnOrOff (const juce::MidiMessageMetadata& event, bool& isOn) noexcept
     {
@@ -47,7 +43,7 @@ KorvaniMidiFxProcessor::KorvaniMidiFxProcessor (SharedPatternList patternLibrary
     curatedFavoriteIds = PatternLibrary::builtInCuratedFavorites();
     readUserFavorites();
 
-    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    midiSwap.reserve (outputMidi);
     takeMidi.ensureSize (kOutputMidiCapacityBytes);
 
     applyDefaultPattern();
@@ -166,6 +162,7 @@ void KorvaniMidiFxProcessor::prepareToPlay (double newSampleRate, int maximumExp
     stopPreview();
     piano.prepareToPlay (sampleRate);
     audition.forgetWaiting();
+    midiSwap.prepare();
     reset();
 }
 
@@ -192,7 +189,7 @@ HostTransport KorvaniMidiFxProcessor::readTransport()
     return transport;
 }
 
-void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) KORVANI_REALTIME
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -224,15 +221,10 @@ void KorvaniMidiFxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     buffer.clear();
     piano.render (buffer, outputMidi, internalSound.load (std::memory_order_relaxed));
 
-    midi.swapWith (outputMidi);
-
-    // The host's buffer becomes the next block's output: give it the room the
-    // output needs. Hosts keep their buffer from block to block, so after the
-    // first block both buffers have it and this does nothing.
-    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    midiSwap.handOver (outputMidi, midi);
 }
 
-void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) KORVANI_REALTIME
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -264,8 +256,7 @@ void KorvaniMidiFxProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     for (const auto event : midi)
         outputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
 
-    midi.swapWith (outputMidi);
-    outputMidi.ensureSize (kOutputMidiCapacityBytes);
+    midiSwap.handOver (outputMidi, midi);
 }
 
 void KorvaniMidiFxProcessor::releaseEverything()

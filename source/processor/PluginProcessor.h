@@ -5,12 +5,14 @@
 #include "model/PatternLibrary.h"
 #include "model/ProgressionBuilder.h"
 #include "model/Snapping.h"
+#include "processor/HostMidiSwap.h"
 #include "processor/HostTransport.h"
 #include "processor/ImportOutcome.h"
 #include "processor/MessageThreadPoll.h"
 #include "processor/NoteTracker.h"
 #include "processor/OutputNotes.h"
 #include "processor/ProgressionSnapshot.h"
+#include "processor/RealtimeContext.h"
 #include "processor/handover/SnapshotHandOver.h"
 #include "processor/piano/AuditionNotes.h"
 #include "processor/piano/BuiltInPiano.h"
@@ -102,12 +104,12 @@ public:
     void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) KORVANI_REALTIME override;
     /** The host's own bypass: entering it releases every note Korvani sounds
         and forgets the held keys; while bypassed, MIDI passes through
         untouched and nothing new sounds. */
     using juce::AudioProcessor::processBlockBypassed;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) KORVANI_REALTIME override;
     double getTailLengthSeconds() const override { return 2.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -439,8 +441,13 @@ private:
     OutputNotes output { outputNoteSounding };
     double sampleRate = 44100.0;
     int blockSize = 512;
+    // Room for every note-off a host stop can send (16 channels of 128 notes),
+    // the preview's and the audition's busiest block, and the events passed
+    // through, at 9 bytes an event: a block's output never has to grow it.
+    static constexpr int kOutputMidiCapacityBytes = 32768;
     juce::MidiBuffer outputMidi;
     juce::MidiBuffer takeMidi;     // the block's output without the audition's notes, for the take
+    HostMidiSwap midiSwap { kOutputMidiCapacityBytes }; // hands outputMidi to the host's buffer
 
     // The recorders (each with its queue and its message-side lock) and the last learn's outcome.
     TakeRecorder take;

@@ -6,6 +6,10 @@
 //    so does JUCE's HeapBlock (which grows MidiBuffer and Array with realloc);
 //  - anything else: the global operator new and delete are replaced, which
 //    sees C++ allocations only.
+// With the real-time sanitizer, which has no heap of its own, the glibc way is
+// taken, and each replacement first tells the sanitizer what its own (weak)
+// interceptor would have: a heap call inside a real-time context is still
+// reported.
 #include "support/AllocationCounter.h"
 
 #include <atomic>
@@ -13,6 +17,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#if defined(__GLIBC__)
+ #include <malloc.h> // memalign and pvalloc, replaced below
+#endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define KORVANI_COUNT_WITH_SANITIZER_HOOKS 1
@@ -24,6 +32,12 @@
 
 #if ! defined(KORVANI_COUNT_WITH_SANITIZER_HOOKS) && defined(__GLIBC__)
  #define KORVANI_COUNT_BY_REPLACING_MALLOC 1
+#endif
+
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+  #define KORVANI_TELL_REALTIME_SANITIZER 1
+ #endif
 #endif
 
 #if defined(KORVANI_COUNT_WITH_SANITIZER_HOOKS) || defined(KORVANI_COUNT_BY_REPLACING_MALLOC)
@@ -136,6 +150,13 @@ namespace
 
 // glibc's own allocator under its internal names; replacing the public names
 // in the executable routes every library's calls through the functions below.
+#if defined(KORVANI_TELL_REALTIME_SANITIZER)
+extern "C" void __rtsan_notify_intercepted_call (const char* functionName);
+ #define KORVANI_HEAP_CALL(name) __rtsan_notify_intercepted_call (name)
+#else
+ #define KORVANI_HEAP_CALL(name) ((void) 0)
+#endif
+
 extern "C"
 {
     void* __libc_malloc (std::size_t size);
@@ -148,12 +169,14 @@ extern "C"
 
     void* malloc (std::size_t size) noexcept
     {
+        KORVANI_HEAP_CALL ("malloc");
         countAllocation();
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size) noexcept
     {
+        KORVANI_HEAP_CALL ("calloc");
         countAllocation();
         return __libc_calloc (count, size);
     }
@@ -161,6 +184,7 @@ extern "C"
     void* realloc (void* block, std::size_t size) noexcept
     {
         // Growing or shrinking in place still runs the allocator (and takes its lock).
+        KORVANI_HEAP_CALL ("realloc");
         if (block == nullptr || size > 0)
             countAllocation();
         if (block != nullptr)
@@ -171,18 +195,23 @@ extern "C"
     void free (void* block) noexcept
     {
         if (block != nullptr)
+        {
+            KORVANI_HEAP_CALL ("free");
             countDeallocation();
+        }
         __libc_free (block);
     }
 
     void* memalign (std::size_t alignment, std::size_t size) noexcept
     {
+        KORVANI_HEAP_CALL ("memalign");
         countAllocation();
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
     {
+        KORVANI_HEAP_CALL ("aligned_alloc");
         countAllocation();
         return __libc_memalign (alignment, size);
     }
@@ -192,6 +221,7 @@ extern "C"
         if (alignment == 0 || alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
 
+        KORVANI_HEAP_CALL ("posix_memalign");
         countAllocation();
         auto* block = __libc_memalign (alignment, size);
         if (block == nullptr)
@@ -203,12 +233,14 @@ extern "C"
 
     void* valloc (std::size_t size) noexcept
     {
+        KORVANI_HEAP_CALL ("valloc");
         countAllocation();
         return __libc_valloc (size);
     }
 
     void* pvalloc (std::size_t size) noexcept
     {
+        KORVANI_HEAP_CALL ("pvalloc");
         countAllocation();
         return __libc_pvalloc (size);
     }

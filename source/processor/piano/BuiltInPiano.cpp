@@ -2,6 +2,7 @@
 
 #include "processor/piano/PianoRecordings.h"
 #include "processor/piano/PianoSampler.h"
+#include "processor/RealtimeContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +58,15 @@ void BuiltInPiano::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuf
     if (! soundOn || ! withRecordings || buffer.getNumSamples() <= 0 || buffer.getNumChannels() <= 0)
         return;
 
-    // The synthesiser takes its own lock while it renders.
-    pianoSynth.renderNextBlock (buffer, eventsForSynth (midi), 0, buffer.getNumSamples());
+    // The synthesiser takes its own lock while it renders, and again for each
+    // event. Only the audio thread takes it while a block runs: the other
+    // calls that take it are prepareToPlay and reset, which a host makes
+    // between blocks, and the piano's set-up before the first block. So it is
+    // never contended and never waits; the real-time sanitizer leaves the
+    // synthesiser's own code unchecked and checks the voices' code again.
+    const auto& events = eventsForSynth (midi);
+    const RealtimeContext::FrameworkCall synthesiserLock;
+    pianoSynth.renderNextBlock (buffer, events, 0, buffer.getNumSamples());
     softClip (buffer);
 }
 

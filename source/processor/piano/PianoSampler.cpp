@@ -1,5 +1,7 @@
 #include "processor/piano/PianoSampler.h"
 
+#include "processor/RealtimeContext.h"
+
 #include <algorithm>
 #include <array>
 
@@ -14,13 +16,18 @@ PianoSound::PianoSound (std::shared_ptr<const PianoRecordings> recordingSet, siz
 }
 
 //==============================================================================
+// The synthesiser calls these from inside its own locked code, which the
+// block loop leaves unchecked by the real-time sanitizer (BuiltInPiano::render):
+// each puts the checks back on for Korvani's own code.
 bool PianoVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
+    const RealtimeContext::OwnCode checked;
     return dynamic_cast<const PianoSound*> (sound) != nullptr;
 }
 
 void PianoVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* s, int)
 {
+    const RealtimeContext::OwnCode checked;
     const auto* sound = dynamic_cast<const PianoSound*> (s);
     if (sound == nullptr)
     {
@@ -44,6 +51,7 @@ void PianoVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
 
 void PianoVoice::stopNote (float, bool allowTailOff)
 {
+    const RealtimeContext::OwnCode checked;
     if (allowTailOff)
     {
         adsr.noteOff();
@@ -57,6 +65,7 @@ void PianoVoice::stopNote (float, bool allowTailOff)
 
 void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
+    const RealtimeContext::OwnCode checked;
     const auto* sound = static_cast<const PianoSound*> (getCurrentlyPlayingSound().get());
     if (sound == nullptr)
         return;
@@ -108,6 +117,7 @@ void PianoVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
 juce::SynthesiserVoice* PianoSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int,
                                                             int midiNoteNumber) const
 {
+    const RealtimeContext::OwnCode checked;
     // The base class's choice: the oldest voice playing the same note; else the
     // oldest released voice; else the oldest voice without a key down; else the
     // oldest one; the lowest and the highest held notes are protected from the
