@@ -179,10 +179,10 @@ void KorvaniMidiFxEditor::guardUnsavedCustomChords (juce::Component& target, con
 
     auto popover = std::make_unique<ConfirmChordsPopover> (question, actionCaption);
     juce::Component::SafePointer<KorvaniMidiFxEditor> editor (this);
-    popover->onConfirm = [editor, action = std::move (action)]
+    popover->onConfirm = [editor, confirmedAction = std::move (action)]
     {
         if (editor != nullptr)
-            action();
+            confirmedAction();
     };
     Popover::launch (std::move (popover), target);
 }

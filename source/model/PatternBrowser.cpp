@@ -28,7 +28,6 @@ namespace PatternBrowser
         } };
 
         constexpr int kAllModesComboId = 1;
-        constexpr int kFavoritesComboId = 10;
         constexpr int kVessaFavoritesComboId = 11;
         constexpr int kUnknownModeRank = (int) kModes.size();
 

@@ -120,7 +120,7 @@ bool UpdateCheck::launch (const juce::String& url,
     if (url.isEmpty() || aliveToken == nullptr)
         return false;
 
-    return UpdateCheckThreads::start ([url, aliveToken, applyResult = std::move (applyResult), limits]
+    return UpdateCheckThreads::start ([url, aliveToken, apply = std::move (applyResult), limits]
                                       (const UpdateCheckThreads::StopRequested& stopAllRequested)
     {
         const auto result = fetch (url, limits, [&aliveToken, &stopAllRequested]
@@ -128,10 +128,10 @@ bool UpdateCheck::launch (const juce::String& url,
 
         // The posted step keeps its own copy of the token, so it can tell
         // whether the owner still exists when it finally runs.
-        juce::MessageManager::callAsync ([aliveToken, applyResult, result]
+        juce::MessageManager::callAsync ([aliveToken, apply, result]
         {
             if (aliveToken->load())
-                applyResult (result);
+                apply (result);
         });
     });
 }

@@ -67,14 +67,14 @@ namespace
             {
                 // The thread waits for the lock before it marks itself
                 // finished, so it cannot finish before it is listed.
-                check->thread = std::thread ([state = state, check, body = std::move (body)]
+                check->thread = std::thread ([shared = state, check, work = std::move (body)]
                 {
-                    body ([&state, &check] { return state->stopRequests.load() != check->stopRequestsAtStart; });
+                    work ([&shared, &check] { return shared->stopRequests.load() != check->stopRequestsAtStart; });
 
-                    const std::lock_guard<std::mutex> finishing (state->lock);
+                    const std::lock_guard<std::mutex> finishing (shared->lock);
                     check->finished = true;
-                    --state->running;
-                    state->threadFinished.notify_all();
+                    --shared->running;
+                    shared->threadFinished.notify_all();
                 });
             }
             catch (const std::system_error&)

@@ -18,6 +18,7 @@ namespace
 {
     std::atomic<bool> interruptRequested { false };
 
+    extern "C" void requestInterrupt (int);
     extern "C" void requestInterrupt (int)
     {
         interruptRequested.store (true);

@@ -48,7 +48,7 @@ void PianoRollDisplay::paintFrame (juce::Graphics& g, const ChordMapFrame& frame
 {
     using namespace KorvaniColours;
     const auto geo = geometry();
-    const auto panel = panelShape (geo);
+    const auto panelOutline = panelShape (geo);
 
     rememberShown (frame);
     shown.litPitchClasses = 0;
@@ -61,10 +61,10 @@ void PianoRollDisplay::paintFrame (juce::Graphics& g, const ChordMapFrame& frame
     g.saveState();
     g.excludeClipRegion (innerPixels (geo.grid()));
     g.setColour (ChordMapColours::panelBg);
-    g.fillPath (panel);
+    g.fillPath (panelOutline);
     g.restoreState();
     g.setColour (border);
-    g.strokePath (panel, juce::PathStrokeType (1.0f));
+    g.strokePath (panelOutline, juce::PathStrokeType (1.0f));
 
     // Everything inside lies within (7, 6) to (W - 7, H - 6), which the
     // panel's rounded corners never cut into: a rectangle clips as the
@@ -107,7 +107,7 @@ void PianoRollDisplay::paintFrame (juce::Graphics& g, const ChordMapFrame& frame
     if (frame.bypassed)
     {
         g.setColour (withAlphaByte (bgDeep, 0x99));
-        g.fillPath (panel);
+        g.fillPath (panelOutline);
     }
 
     g.restoreState();

@@ -154,11 +154,11 @@ void HelpOverlay::paint (juce::Graphics& g)
     g.setFont (KorvaniLookAndFeel::montserrat (19.0f, "ExtraBold"));
     g.drawText ("HOW KORVANI WORKS", 22, 12, w - 140, 34, juce::Justification::centredLeft, true);
 
-    const auto panel = contentArea.toFloat();
+    const auto panelArea = contentArea.toFloat();
     g.setColour (panelStrong);
-    g.fillRoundedRectangle (panel, 10.0f);
+    g.fillRoundedRectangle (panelArea, 10.0f);
     g.setColour (borderStrong);
-    g.drawRoundedRectangle (panel, 10.0f, 1.2f);
+    g.drawRoundedRectangle (panelArea, 10.0f, 1.2f);
 
     g.setColour (muted);
     g.setFont (KorvaniLookAndFeel::montserrat (11.5f, "SemiBold"));
