@@ -290,12 +290,12 @@ TEST (RenderProgram, ReportsTheLengthAskedForInBars)
     }
 }
 
-TEST (RenderProgram, RestoresASavedStateDocument)
+namespace
 {
-    // A state whose custom set is one D major chord over one bar, saved as
-    // the host saves it and as its XML alone.
-    juce::MemoryBlock frame;
+    /** A state whose custom set is one D major chord over one bar, as a host saves it. */
+    juce::MemoryBlock oneDMajorChordState()
     {
+        juce::MemoryBlock frame;
         ProcessorHarness harness (PatternLibrary::builtIn());
         CustomChordSet set;
         set.customChordNotes[0] = { 2, 6, 9 };
@@ -303,7 +303,14 @@ TEST (RenderProgram, RestoresASavedStateDocument)
         set.customChordCount = 1;
         harness.processor.installCustomChordSet (set, 1);
         harness.processor.getStateInformation (frame);
+        return frame;
     }
+}
+
+TEST (RenderProgram, RestoresASavedStateDocument)
+{
+    // The state saved as the host saves it and as its XML alone.
+    const auto frame = oneDMajorChordState();
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (frame.getData(), (int) frame.getSize());
     ASSERT_NE (xml, nullptr);
@@ -342,16 +349,7 @@ TEST (RenderProgram, RestoresASavedStateDocument)
 
 TEST (RenderProgram, StateIsReadAsFarAsItsLimitWhateverTheFileIs)
 {
-    juce::MemoryBlock frame;
-    {
-        ProcessorHarness harness (PatternLibrary::builtIn());
-        CustomChordSet set;
-        set.customChordNotes[0] = { 2, 6, 9 };
-        set.customChordRoots[0] = 2;
-        set.customChordCount = 1;
-        harness.processor.installCustomChordSet (set, 1);
-        harness.processor.getStateInformation (frame);
-    }
+    const auto frame = oneDMajorChordState();
 
     // A pipe reports no size; it is read like the file it carries.
     TemporaryFolder folder;
